@@ -1,0 +1,22 @@
+#pragma once
+// Texts of the program's files are Windows-1252 bytes; the GUI speaks UTF-8. These are the
+// only conversions between the two.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zant::platform
+{
+
+// Windows-1252 bytes to UTF-8. The five bytes that code page leaves undefined map to the
+// C1 control characters of the same value.
+std::string Cp1252ToUtf8(std::string_view cp1252);
+
+// UTF-8 to Windows-1252; a character the code page cannot hold becomes '?', and so does a
+// malformed UTF-8 sequence.
+std::string Utf8ToCp1252(std::string_view utf8);
+
+// UTF-16 code units (as the wide strings of old archives hold them) to Windows-1252.
+std::string Utf16ToCp1252(std::u16string_view utf16);
+
+} // namespace zant::platform
