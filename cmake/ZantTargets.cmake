@@ -10,11 +10,17 @@ if(ZANT_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# zant_layer_library(<name> <folder> [DEPS ...]): a static library of every .cpp in the folder.
+# zant_layer_library(<name> [RECURSE] [DEPS ...] [EXCLUDE regex...]): a static library of every
+# .cpp in the folder (and its subfolders with RECURSE).
 function(zant_layer_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    file(GLOB _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    cmake_parse_arguments(ARG "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
+    if(ARG_RECURSE)
+        file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+        file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    else()
+        file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+        file(GLOB _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    endif()
     foreach(ex ${ARG_EXCLUDE})
         list(FILTER _srcs EXCLUDE REGEX "${ex}")
     endforeach()
