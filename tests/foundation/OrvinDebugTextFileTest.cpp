@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <regex>
+#include <sys/stat.h>
 
 using zant::test::CScriptedPrompt;
 using zant::test::CTempDir;
@@ -185,18 +186,20 @@ TEST_F(LogFixture, RemoveMatchingLinesReplacesTheFileKeepingOrder)
     EXPECT_EQ(left.size(), 2u);  // no temporary file stays behind
 }
 
-TEST_F(LogFixture, RemoveMatchingLinesFailsWithoutTouchingTheFileWhenTheFolderIsReadOnly)
+TEST(OrvinDebugTextFile, RemoveMatchingLinesThatCannotReplaceTheFileThrowsAndKeepsIt)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    WriteFile(m_dir.File("log.txt"), "a|1|\r\nb|2|\r\n");
-    ASSERT_TRUE(m_file.OpenForAppend());
-    ::chmod(m_dir.Path().c_str(), 0555);
-    EXPECT_THROW(m_file.RemoveMatchingLines('|', 2, "1"), CFileException);
-    ::chmod(m_dir.Path().c_str(), 0755);
-    EXPECT_TRUE(m_file.IsOpen());
-    m_file.Close();
-    EXPECT_EQ(Content(), "a|1|\r\nb|2|\r\n");
+    // The folder moves away while the file is open: no temporary file can be made beside it.
+    CTempDir dir;
+    ::mkdir(dir.File("sub").c_str(), 0777);
+    WriteFile(dir.File("sub/log.txt"), "a|1|\r\nb|2|\r\n");
+    COrvinDebugTextFile file;
+    file.m_Path.SetPath(dir.File("sub/log.txt"));
+    ASSERT_TRUE(file.OpenForAppend());
+    ASSERT_EQ(::rename(dir.File("sub").c_str(), dir.File("moved").c_str()), 0);
+    EXPECT_THROW(file.RemoveMatchingLines('|', 2, "1"), CFileException);
+    EXPECT_TRUE(file.IsOpen());
+    file.Close();
+    EXPECT_EQ(ReadFile(dir.File("moved/log.txt")), "a|1|\r\nb|2|\r\n");
 }
 
 TEST_F(LogFixture, AnOpenIsExclusiveAndAFailedOneIsReported)
