@@ -17,7 +17,10 @@ namespace
 
 constexpr UINT kModelNameId = 187;
 
-std::string Text(const char* s) { return s != nullptr ? std::string(s) : std::string(); }
+std::string Text(const char* s)
+{
+    return s != nullptr ? std::string(s) : std::string();
+}
 
 std::string HomeFolder()
 {
@@ -53,13 +56,25 @@ bool IsFolder(const std::string& path)
 
 } // namespace
 
-CFilePath::CFilePath(const char* path) { SetPath(path); }
+CFilePath::CFilePath(const char* path)
+{
+    SetPath(path);
+}
 
-CFilePath::CFilePath(const std::string& path) { SetPath(path.c_str()); }
+CFilePath::CFilePath(const std::string& path)
+{
+    SetPath(path.c_str());
+}
 
-CFilePath::CFilePath(UINT pathId) { SetPath(LoadStr(pathId)); }
+CFilePath::CFilePath(UINT pathId)
+{
+    SetPath(LoadStr(pathId));
+}
 
-CFilePath::CFilePath(const CFilePath& other) { SetPath(other.GetPath()); }
+CFilePath::CFilePath(const CFilePath& other)
+{
+    SetPath(other.GetPath());
+}
 
 CFilePath& CFilePath::operator=(const CFilePath& other)
 {
@@ -135,7 +150,10 @@ void CFilePath::SetExt(const char* ext)
         m_strExt.insert(m_strExt.begin(), '.');
 }
 
-void CFilePath::SetExt(UINT extId) { SetExt(LoadStr(extId).c_str()); }
+void CFilePath::SetExt(UINT extId)
+{
+    SetExt(LoadStr(extId).c_str());
+}
 
 void CFilePath::SetToAppDataFolder()
 {
@@ -263,7 +281,10 @@ CFilePath CFilePath::BrowseForFolder(const char* title)
     return CFilePath(chosen);
 }
 
-CFilePath CFilePath::BrowseForFolder(UINT titleId) { return BrowseForFolder(LoadStr(titleId).c_str()); }
+CFilePath CFilePath::BrowseForFolder(UINT titleId)
+{
+    return BrowseForFolder(LoadStr(titleId).c_str());
+}
 
 bool CFilePath::Exists(const std::string& path)
 {

@@ -13,9 +13,9 @@ class CFilePath
 {
 public:
     CFilePath() = default;
-    CFilePath(const char* path);          // NULL leaves every part empty
+    CFilePath(const char* path); // NULL leaves every part empty
     CFilePath(const std::string& path);
-    explicit CFilePath(UINT pathId);      // a string-table text holding a full path
+    explicit CFilePath(UINT pathId); // a string-table text holding a full path
     CFilePath(const CFilePath& other);
     CFilePath& operator=(const CFilePath& other);
     virtual ~CFilePath() = default;

@@ -7,8 +7,8 @@
 CFileVersionInfo::CFileVersionInfo()
 {
     // "+ 0" gives 0 for a part the project version leaves out.
-    m_strFileVersion = FormatVersion(ZANT_VERSION_MAJOR + 0, ZANT_VERSION_MINOR + 0, ZANT_VERSION_PATCH + 0,
-                                     ZANT_VERSION_TWEAK + 0);
+    m_strFileVersion =
+        FormatVersion(ZANT_VERSION_MAJOR + 0, ZANT_VERSION_MINOR + 0, ZANT_VERSION_PATCH + 0, ZANT_VERSION_TWEAK + 0);
     m_strProductVersion = m_strFileVersion;
 }
 

@@ -6,7 +6,10 @@
 namespace
 {
 
-std::string Text(const char* s) { return s != nullptr ? std::string(s) : std::string(); }
+std::string Text(const char* s)
+{
+    return s != nullptr ? std::string(s) : std::string();
+}
 
 std::string DottedExt(const char* ext)
 {

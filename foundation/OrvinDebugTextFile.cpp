@@ -19,7 +19,10 @@ namespace
 constexpr int kOpenTries = 4;
 constexpr auto kRetryPause = std::chrono::milliseconds(250);
 
-std::string Text(const char* s) { return s != nullptr ? std::string(s) : std::string(); }
+std::string Text(const char* s)
+{
+    return s != nullptr ? std::string(s) : std::string();
+}
 
 std::string Lower(std::string s)
 {
@@ -29,7 +32,10 @@ std::string Lower(std::string s)
     return s;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // Creates the folder and every missing parent; failures show up when the file is opened.
 void MakeFolders(const std::string& folder)
@@ -64,11 +70,20 @@ void WriteAll(int fd, const std::string& data, const std::string& path)
 
 } // namespace
 
-COrvinDebugTextFile::~COrvinDebugTextFile() { Abort(); }
+COrvinDebugTextFile::~COrvinDebugTextFile()
+{
+    Abort();
+}
 
-void COrvinDebugTextFile::SetFilePath(const char* path) { m_Path.SetPath(path); }
+void COrvinDebugTextFile::SetFilePath(const char* path)
+{
+    m_Path.SetPath(path);
+}
 
-void COrvinDebugTextFile::Close() { CStdioFile::Close(); }
+void COrvinDebugTextFile::Close()
+{
+    CStdioFile::Close();
+}
 
 CFilePath COrvinDebugTextFile::ResolvePath(const CFilePath& path)
 {
@@ -278,9 +293,10 @@ int COrvinDebugTextFile::RemoveMatchingLines(char separator, int firstField, con
     std::string line;
     while (ReadString(line))
     {
-        const bool matches = GetField(line.c_str(), firstField, separator) == Text(firstValue) &&
-                             (secondField == 0 || GetField(line.c_str(), secondField, separator) == Text(secondValue)) &&
-                             (thirdField == 0 || GetField(line.c_str(), thirdField, separator) == Text(thirdValue));
+        const bool matches =
+            GetField(line.c_str(), firstField, separator) == Text(firstValue) &&
+            (secondField == 0 || GetField(line.c_str(), secondField, separator) == Text(secondValue)) &&
+            (thirdField == 0 || GetField(line.c_str(), thirdField, separator) == Text(thirdValue));
         if (matches)
             ++removed;
         else

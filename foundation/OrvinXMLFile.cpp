@@ -14,9 +14,15 @@ constexpr int kOpenTries = 6;
 constexpr auto kRetryPause = std::chrono::milliseconds(250);
 constexpr UINT kUnableToAccessId = 785;
 
-std::string Text(const char* s) { return s != nullptr ? std::string(s) : std::string(); }
+std::string Text(const char* s)
+{
+    return s != nullptr ? std::string(s) : std::string();
+}
 
-bool Holds(const std::string& line, const std::string& what) { return line.find(what) != std::string::npos; }
+bool Holds(const std::string& line, const std::string& what)
+{
+    return line.find(what) != std::string::npos;
+}
 
 // Puts the path in place of the first "%s" of a table text, which a language file may have
 // changed, so no table text is ever used as a format.
@@ -111,28 +117,23 @@ BOOL COrvinXMLFile::ReadElementText(std::string& value, const char* tag)
     return !value.empty();
 }
 
-BOOL COrvinXMLFile::ReadInt(int& value, const char* tag)
+// An element's value through convert; 0 and FALSE when the value is empty.
+template <typename T, typename Convert> BOOL ReadNumber(COrvinXMLFile& file, T& value, const char* tag, Convert convert)
 {
     std::string text;
-    if (!ReadElementText(text, tag))
-    {
-        value = 0;
-        return FALSE;
-    }
-    value = zant::AtoI(text);
-    return TRUE;
+    const BOOL found = file.ReadElementText(text, tag);
+    value = found ? convert(text) : T(0);
+    return found;
+}
+
+BOOL COrvinXMLFile::ReadInt(int& value, const char* tag)
+{
+    return ReadNumber(*this, value, tag, [](const std::string& t) { return zant::AtoI(t); });
 }
 
 BOOL COrvinXMLFile::ReadDouble(double& value, const char* tag)
 {
-    std::string text;
-    if (!ReadElementText(text, tag))
-    {
-        value = 0.0;
-        return FALSE;
-    }
-    value = zant::AtoF(text);
-    return TRUE;
+    return ReadNumber(*this, value, tag, [](const std::string& t) { return zant::AtoF(t); });
 }
 
 std::string COrvinXMLFile::ExtractElementText(const char* text, const char* tag)
@@ -162,6 +163,12 @@ std::string COrvinXMLFile::ExtractElementText(const char* text, const char* tag)
     return s.substr(start, end - start);
 }
 
-std::string COrvinXMLFile::OpenTag(const char* tag) { return "<" + Text(tag) + ">"; }
+std::string COrvinXMLFile::OpenTag(const char* tag)
+{
+    return "<" + Text(tag) + ">";
+}
 
-std::string COrvinXMLFile::CloseTag(const char* tag) { return "</" + Text(tag) + ">"; }
+std::string COrvinXMLFile::CloseTag(const char* tag)
+{
+    return "</" + Text(tag) + ">";
+}

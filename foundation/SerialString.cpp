@@ -7,7 +7,10 @@
 namespace
 {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Adds a non-negative amount to a run of decimal digits of any length.
 std::string AddToDigits(std::string digits, unsigned long long amount)

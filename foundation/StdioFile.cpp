@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-CStdioFile::~CStdioFile() { Abort(); }
+CStdioFile::~CStdioFile()
+{
+    Abort();
+}
 
 bool CStdioFile::Open(const std::string& path, UINT flags, int* pCause)
 {
@@ -29,7 +32,8 @@ bool CStdioFile::Open(const std::string& path, UINT flags, int* pCause)
     if (flags & modeCreate)
         oflags |= O_CREAT;
 
-    auto fail = [&](int err) {
+    auto fail = [&](int err)
+    {
         if (pCause != nullptr)
             *pCause = (err == EWOULDBLOCK) ? CFileException::sharingViolation : CFileException::CauseFromErrno(err);
         return false;

@@ -13,7 +13,8 @@ namespace
 
 const std::string& FuzzFile()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         const char* tmp = std::getenv("TMPDIR");
         return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zant-fuzz-xml-" +
                std::to_string(::getpid()) + ".xml";

@@ -108,7 +108,7 @@ TEST(FilePath, UniqueAndNumberedNamesSkipExistingFiles)
 
     WriteFile(base + "x.txt", "");
     WriteFile(base + "x1.txt", "");
-    ::mkdir((base + "x2.txt").c_str(), 0777);  // a folder takes the name as well
+    ::mkdir((base + "x2.txt").c_str(), 0777); // a folder takes the name as well
     EXPECT_EQ(CFilePath(base + "x.txt").GetUniquePath(), base + "x3.txt");
     EXPECT_EQ(CGenerateNextFilename::NextIfExists((base + "x.txt").c_str()), base + "x3.txt");
     EXPECT_EQ(CGenerateNextFilename::NextNumbered("", base.c_str(), "x", "txt"), base + "x3.txt");
@@ -126,7 +126,7 @@ TEST(FilePath, CreateDirectoriesMakesEveryLevelButTheName)
     EXPECT_TRUE(CFilePath::CreateDirectories(path.c_str()));
     EXPECT_TRUE(IsFolder(dir.Path() + "/a/b/c"));
     EXPECT_FALSE(CFilePath::Exists(dir.Path() + "/a/b/c/file.txt"));
-    EXPECT_TRUE(CFilePath::CreateDirectories(path.c_str()));  // all there already
+    EXPECT_TRUE(CFilePath::CreateDirectories(path.c_str())); // all there already
 
     // A file in the way of a level fails that level; the call still reports it.
     WriteFile(dir.Path() + "/blocker", "");
@@ -178,7 +178,7 @@ TEST(FilePath, PickersGoThroughThePromptWithTheirDefaults)
     const CFilePath folder = CFilePath::BrowseForFolder("Folder");
     EXPECT_EQ(folder.m_strDir, "/home/op/out/");
     EXPECT_TRUE(folder.m_strFname.empty());
-    EXPECT_EQ(CFilePath::BrowseForFolder("Folder").GetPath(), "");  // cancelled
+    EXPECT_EQ(CFilePath::BrowseForFolder("Folder").GetPath(), ""); // cancelled
 }
 
 TEST(FileVersionInfo, ProductVersionIsTheProjectVersionInTwoDigitParts)

@@ -1,5 +1,5 @@
-#include "foundation/FileException.h"
 #include "foundation/OrvinDebugTextFile.h"
+#include "foundation/FileException.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,11 +70,8 @@ TEST_F(LogFixture, PrefixSuffixAndLineEnds)
         const char* expected;
     };
     const Case cases[] = {
-        {"A:", "", "x", "A:x\r\n"},
-        {"A:", "", "x\n", "A:x\r\n"},
-        {"A:", ";", "x", "A:x;\r\n"},
-        {"A:", ";", "x\n", "A:x\r\n;\r\n"},
-        {"", "", "", "\r\n"},
+        {"A:", "", "x", "A:x\r\n"},         {"A:", "", "x\n", "A:x\r\n"}, {"A:", ";", "x", "A:x;\r\n"},
+        {"A:", ";", "x\n", "A:x\r\n;\r\n"}, {"", "", "", "\r\n"},
     };
     for (const auto& c : cases)
     {
@@ -89,7 +86,7 @@ TEST_F(LogFixture, PrefixSuffixAndLineEnds)
 TEST_F(LogFixture, VerbosityDropsLinesAboveIt)
 {
     m_file.WriteLine("five", 5);
-    EXPECT_FALSE(CFilePath::Exists(m_dir.File("log.txt")));  // not even opened
+    EXPECT_FALSE(CFilePath::Exists(m_dir.File("log.txt"))); // not even opened
     m_file.WriteLine("four", 4);
     ASSERT_TRUE(m_file.OpenForAppend());
     m_file.WriteLines({"a", "", "b"}, 1);
@@ -125,10 +122,10 @@ TEST(OrvinDebugTextFile, GetFieldTakesNumberedFields)
         const char* expected;
     };
     const Case cases[] = {
-        {"a|b|c", 1, FALSE, FALSE, "a"}, {"a|b|c", 2, FALSE, FALSE, "b"}, {"a|b|c", 2, TRUE, FALSE, "b|"},
-        {"a|b|c", 3, FALSE, FALSE, "c"}, {"a|b|c|", 3, FALSE, FALSE, "c"}, {"a|b|c", 4, FALSE, FALSE, ""},
-        {"a|b|c", 9, FALSE, FALSE, ""},  {"a|b|c", 0, FALSE, FALSE, ""},  {"a| b |c", 2, FALSE, TRUE, "b"},
-        {"a| b |c", 2, FALSE, FALSE, " b "}, {"", 1, FALSE, FALSE, ""},   {"a||c", 2, FALSE, FALSE, ""},
+        {"a|b|c", 1, FALSE, FALSE, "a"},     {"a|b|c", 2, FALSE, FALSE, "b"},  {"a|b|c", 2, TRUE, FALSE, "b|"},
+        {"a|b|c", 3, FALSE, FALSE, "c"},     {"a|b|c|", 3, FALSE, FALSE, "c"}, {"a|b|c", 4, FALSE, FALSE, ""},
+        {"a|b|c", 9, FALSE, FALSE, ""},      {"a|b|c", 0, FALSE, FALSE, ""},   {"a| b |c", 2, FALSE, TRUE, "b"},
+        {"a| b |c", 2, FALSE, FALSE, " b "}, {"", 1, FALSE, FALSE, ""},        {"a||c", 2, FALSE, FALSE, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(COrvinDebugTextFile::GetField(c.line, c.n, '|', c.withSeparator, c.trim), c.expected)
@@ -183,7 +180,7 @@ TEST_F(LogFixture, RemoveMatchingLinesReplacesTheFileKeepingOrder)
 
     std::vector<std::string> left;
     CFilePath::FindFiles(left, (m_dir.Path() + "/").c_str());
-    EXPECT_EQ(left.size(), 2u);  // no temporary file stays behind
+    EXPECT_EQ(left.size(), 2u); // no temporary file stays behind
 }
 
 TEST(OrvinDebugTextFile, RemoveMatchingLinesThatCannotReplaceTheFileThrowsAndKeepsIt)
@@ -210,7 +207,7 @@ TEST_F(LogFixture, AnOpenIsExclusiveAndAFailedOneIsReported)
     COrvinDebugTextFile other;
     other.m_Path = m_file.m_Path;
     other.m_bTimestamp = FALSE;
-    other.WriteLine("blocked");  // four tries, then the message
+    other.WriteLine("blocked"); // four tries, then the message
     ASSERT_EQ(prompt.m_messages.size(), 1u);
     EXPECT_EQ(prompt.m_messages[0], "Failed to open file -\n'" + m_dir.File("log.txt") + "'");
     EXPECT_EQ(prompt.m_types[0], static_cast<unsigned>(MB_OK));

@@ -133,7 +133,7 @@ TEST_F(XmlFixture, ValuesAreTakenLiterally)
     const auto at = m_file.GetPosition();
     std::string value;
     EXPECT_TRUE(m_file.ReadElementText(value, nullptr));
-    EXPECT_EQ(value, "a");  // cut at the first "</"
+    EXPECT_EQ(value, "a"); // cut at the first "</"
     m_file.Seek(static_cast<std::int64_t>(at), CStdioFile::begin);
     EXPECT_TRUE(m_file.ReadElementText(value, "Name"));
     EXPECT_EQ(value, "a</b");
@@ -145,9 +145,9 @@ TEST_F(XmlFixture, ValuesAreTakenLiterally)
         const char* value;
     };
     const Case cases[] = {
-        {"<Z>5</Z>", "Z", "5"},          {"<Z>5", "Z", "5"},          {"5</Z>", "Z", ""},
-        {"<Y>5</Y>", "Z", ""},           {"no tags", nullptr, ""},    {"<a>b", nullptr, "b"},
-        {"</a>", nullptr, ""},           {"<Z></Z>", "Z", ""},        {"<Z> 1 &amp; 2 </Z>", "Z", " 1 &amp; 2 "},
+        {"<Z>5</Z>", "Z", "5"}, {"<Z>5", "Z", "5"},       {"5</Z>", "Z", ""},
+        {"<Y>5</Y>", "Z", ""},  {"no tags", nullptr, ""}, {"<a>b", nullptr, "b"},
+        {"</a>", nullptr, ""},  {"<Z></Z>", "Z", ""},     {"<Z> 1 &amp; 2 </Z>", "Z", " 1 &amp; 2 "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(COrvinXMLFile::ExtractElementText(c.text, c.tag), c.value) << c.text;
