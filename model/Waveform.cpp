@@ -5,6 +5,7 @@
 #include "foundation/StringTable.h"
 #include "model/Calculations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
