@@ -16,7 +16,8 @@ bool Same(const CWaveform& a, const CWaveform& b)
         a.m_strSystem != b.m_strSystem || a.m_nCalStatus != b.m_nCalStatus)
         return false;
     // Compare the bytes, so that NaN samples compare equal to themselves.
-    auto sameTrace = [](const auto& p, const auto& q) {
+    auto sameTrace = [](const auto& p, const auto& q)
+    {
         if (!p || !q)
             return !p && !q;
         return std::string(reinterpret_cast<const char*>(p->data()), sizeof(*p)) ==

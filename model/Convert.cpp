@@ -5,7 +5,7 @@
 namespace
 {
 constexpr double kMetresPerInch = 0.0254;
-constexpr double kMetresPerFoot = 0.0254 * 12.0;   // 0.30479999999999996 in double precision
+constexpr double kMetresPerFoot = 0.0254 * 12.0; // 0.30479999999999996 in double precision
 } // namespace
 
 double CConvert::ToMetres(double dValue, int nUnit, double dVp, bool& bKnown)
@@ -69,17 +69,7 @@ double CConvert::Convert(double dValue, int nFrom, int nTo) const
 
 std::string CConvert::Format(double dValue, int nFrom, int nTo) const
 {
-    const double dConverted = Convert(dValue, nFrom, nTo);
-    switch (nTo)
-    {
-    case HU_METRES:
-        return zant::Format("%1.3f", dConverted);
-    case HU_MILLIMETRES:
-    case HU_PS:
-        return zant::Format("%1.0f", dConverted);
-    default:
-        return zant::Format("%1.2f", dConverted);
-    }
+    return zant::Format(GetFormat(nTo).c_str(), Convert(dValue, nFrom, nTo));
 }
 
 std::string CConvert::GetFormat(int nUnit)

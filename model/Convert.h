@@ -26,5 +26,5 @@ public:
     static double ToMetres(double dValue, int nUnit, double dVp, bool& bKnown);
     static double FromMetres(double dMetres, int nUnit, double dVp, bool& bKnown);
 
-    double m_dVp = 1.0;   // relative velocity factor of the line
+    double m_dVp = 1.0; // relative velocity factor of the line
 };

@@ -1,6 +1,7 @@
 #include "model/HDU.h"
 
 #include "foundation/StringTable.h"
+#include "model/HorizontalUnit.h"
 
 namespace
 {
@@ -37,4 +38,48 @@ std::string CHDU::GetUnitSuffix(int nUnit)
     if (nUnit < 0 || nUnit >= kUnitCount)
         return LoadStr(IDS_UNKNOWN_UNIT);
     return kSuffixes[nUnit];
+}
+
+int CHDU::ToHorizontalUnit(int nUnit)
+{
+    switch (nUnit)
+    {
+    case seconds:
+        return HU_SECONDS;
+    case nanoseconds:
+        return HU_NS;
+    case picoseconds:
+        return HU_PS;
+    case metres:
+        return HU_METRES;
+    case millimetres:
+        return HU_MILLIMETRES;
+    case feet:
+        return HU_FEET;
+    case inches:
+        return HU_INCHES;
+    default:
+        return -1;
+    }
+}
+
+int CHDU::FromHorizontalUnit(int nHorizontalUnit)
+{
+    switch (nHorizontalUnit)
+    {
+    case HU_FEET:
+        return feet;
+    case HU_METRES:
+        return metres;
+    case HU_MILLIMETRES:
+        return millimetres;
+    case HU_NS:
+        return nanoseconds;
+    case HU_PS:
+        return picoseconds;
+    case HU_SECONDS:
+        return seconds;
+    default:
+        return inches;
+    }
 }

@@ -29,5 +29,10 @@ public:
     // "s", "ns", "ps", "m", "mm", "ft", "in"; "???" for other numbers.
     static std::string GetUnitSuffix(int nUnit);
 
+    // The HorizontalUnit code of a CHDU number, -1 for a number outside 0..6.
+    static int ToHorizontalUnit(int nUnit);
+    // The CHDU number of a HorizontalUnit code; inches (also for code 1) for unknown codes.
+    static int FromHorizontalUnit(int nHorizontalUnit);
+
     int m_nUnit;
 };

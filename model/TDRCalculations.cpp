@@ -30,22 +30,6 @@ int HalfWidthAt(int i, int nHalf, int nFrom, int nTo)
     return std::min({nHalf, i - nFrom, nTo - i});
 }
 
-// CHDU number to the HorizontalUnit code of the same unit; -1 for an unknown number.
-int HorizontalUnitOf(int nHdu)
-{
-    switch (nHdu)
-    {
-    case CHDU::seconds: return HU_SECONDS;
-    case CHDU::nanoseconds: return HU_NS;
-    case CHDU::picoseconds: return HU_PS;
-    case CHDU::metres: return HU_METRES;
-    case CHDU::millimetres: return HU_MILLIMETRES;
-    case CHDU::feet: return HU_FEET;
-    case CHDU::inches: return HU_INCHES;
-    default: return -1;
-    }
-}
-
 } // namespace
 
 void CTDRCalculations::Smooth(std::vector<double>& a, int nWidth, int nMethod, int nFrom, int nTo)
@@ -128,7 +112,7 @@ void CTDRCalculations::BuildGaussianKernel(std::vector<double>& kernel, double& 
         }
         table.push_back(t);
     }
-    if (table.empty())   // a bell narrower than one step: only its centre
+    if (table.empty()) // a bell narrower than one step: only its centre
         table.push_back(1.0);
 
     const int h = nWidth / 2;
@@ -254,8 +238,8 @@ double CTDRCalculations::ConvertUnits(double dValue, const CHDU& from, const CHD
     if (from.m_nUnit == to.m_nUnit)
         return dValue;
     bool bKnown = false;
-    double dMetres = CConvert::ToMetres(dValue, HorizontalUnitOf(from.m_nUnit), m_dVp, bKnown);
+    double dMetres = CConvert::ToMetres(dValue, CHDU::ToHorizontalUnit(from.m_nUnit), m_dVp, bKnown);
     if (!bKnown)
         dMetres = 0.0;
-    return CConvert::FromMetres(dMetres, HorizontalUnitOf(to.m_nUnit), m_dVp, bKnown);
+    return CConvert::FromMetres(dMetres, CHDU::ToHorizontalUnit(to.m_nUnit), m_dVp, bKnown);
 }

@@ -43,5 +43,5 @@ public:
     // source unit gives 0.0, an unknown target unit gives metres.
     double ConvertUnits(double dValue, const CHDU& from, const CHDU& to) const;
 
-    double m_dVp = 1.0;   // relative velocity factor, used by ConvertUnits only
+    double m_dVp = 1.0; // relative velocity factor, used by ConvertUnits only
 };

@@ -160,7 +160,7 @@ void CWaveform::FillDisplay(double* pTarget) const
             pTarget[i] = (std::isfinite(z) && z > 0.0) ? z : kDiffInvalid;
         }
         break;
-    default:   // an unknown kind shows nothing
+    default: // an unknown kind shows nothing
         break;
     }
 }
@@ -169,11 +169,16 @@ std::string CWaveform::GetCalStatusString() const
 {
     switch (m_nCalStatus)
     {
-    case calReady: return LoadStr(IDS_CAL_VALID);
-    case calWarmingUp: return LoadStr(IDS_CAL_WARMING_UP);
-    case calExpired: return LoadStr(IDS_CAL_OUT_OF_DATE);
-    case calHardwareError: return LoadStr(IDS_CAL_SELFTEST_FAILED);
-    default: return LoadStr(IDS_CAL_NOT_VALID);
+    case calReady:
+        return LoadStr(IDS_CAL_VALID);
+    case calWarmingUp:
+        return LoadStr(IDS_CAL_WARMING_UP);
+    case calExpired:
+        return LoadStr(IDS_CAL_OUT_OF_DATE);
+    case calHardwareError:
+        return LoadStr(IDS_CAL_SELFTEST_FAILED);
+    default:
+        return LoadStr(IDS_CAL_NOT_VALID);
     }
 }
 
@@ -247,7 +252,7 @@ void CWaveform::LoadRecord(CArchive& ar)
     else if (dwFirst == kVersion)
     {
         strSystem = ar.ReadString();
-        ar.ReadInt();   // an older copy of the status, superseded by the next word
+        ar.ReadInt(); // an older copy of the status, superseded by the next word
         nCalStatus = ar.ReadInt();
     }
     // The whole set of arrays must be there before anything is allocated or replaced.

@@ -25,10 +25,10 @@ public:
     // What the arrays hold (m_nKind).
     enum Kind
     {
-        kindSingle = 0,          // one trace in m_pWaveA
-        kindDifferential = 1,    // odd wave A, odd wave B, even wave
-        kindCombinedEven = 2,    // the combined trace in m_pWaveA with the even wave
-        kindCombined = 3,        // the combined trace alone
+        kindSingle = 0,       // one trace in m_pWaveA
+        kindDifferential = 1, // odd wave A, odd wave B, even wave
+        kindCombinedEven = 2, // the combined trace in m_pWaveA with the even wave
+        kindCombined = 3,     // the combined trace alone
     };
 
     // CalStatus values: the instrument's readiness at measurement time.
@@ -74,14 +74,14 @@ public:
     void Serialize(CArchive& ar);
 
     BOOL m_bValid = FALSE;
-    std::string m_strSystem;              // names the measurement system
-    std::unique_ptr<Trace> m_pDisplay;    // scratch buffer of GetDisplayData, never archived
-    int m_nSerialNumber = 0;              // of the instrument that measured the trace
+    std::string m_strSystem;           // names the measurement system
+    std::unique_ptr<Trace> m_pDisplay; // scratch buffer of GetDisplayData, never archived
+    int m_nSerialNumber = 0;           // of the instrument that measured the trace
     int m_nCalStatus = calReady;
     int m_nKind = kindSingle;
-    std::unique_ptr<Trace> m_pWaveA;      // the single trace or odd wave A; always present
-    std::unique_ptr<Trace> m_pWaveB;      // odd wave B; kind 1 only
-    std::unique_ptr<Trace> m_pWaveEven;   // the even wave; kinds 1 and 2
+    std::unique_ptr<Trace> m_pWaveA;    // the single trace or odd wave A; always present
+    std::unique_ptr<Trace> m_pWaveB;    // odd wave B; kind 1 only
+    std::unique_ptr<Trace> m_pWaveEven; // the even wave; kinds 1 and 2
 
 private:
     void FillDisplay(double* pTarget) const;

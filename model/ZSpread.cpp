@@ -20,9 +20,7 @@ bool EqualNoCase(const std::string& a, const std::string& b)
 }
 } // namespace
 
-CZSpread::CZSpread(const CZSpread& other) : m_strName(other.m_strName), m_dSpreadLimit(other.m_dSpreadLimit)
-{
-}
+CZSpread::CZSpread(const CZSpread& other) : m_strName(other.m_strName), m_dSpreadLimit(other.m_dSpreadLimit) {}
 
 CZSpread& CZSpread::operator=(const CZSpread& other)
 {

@@ -29,6 +29,6 @@ public:
     void Serialize(CArchive& ar);
 
     std::string m_strName;
-    double m_dSpreadLimit = 0.0;   // ohms
+    double m_dSpreadLimit = 0.0; // ohms
     double m_dVersion = kVersion;
 };

@@ -11,8 +11,8 @@ struct TextCase
 TEST(ChannelMask, TextSetsEveryChannelDigitAndSkipsTheRest)
 {
     const TextCase cases[] = {
-        {"Ch12", 0x03}, {"12", 0x03},    {"1,2", 0x03}, {"21", 0x03},      {"None", 0x00}, {"", 0x00},
-        {"Ch9", 0x00},  {"Ch0", 0x00},   {"Ch18", 0x81}, {"Ch1357", 0x55}, {"8 7", 0xC0},  {"Ch11", 0x01},
+        {"Ch12", 0x03}, {"12", 0x03},  {"1,2", 0x03},  {"21", 0x03},     {"None", 0x00}, {"", 0x00},
+        {"Ch9", 0x00},  {"Ch0", 0x00}, {"Ch18", 0x81}, {"Ch1357", 0x55}, {"8 7", 0xC0},  {"Ch11", 0x01},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CCH(c.text).m_dwMask, c.mask) << c.text;
@@ -28,8 +28,8 @@ struct NameCase
 TEST(ChannelMask, NameListsChannelsAscendingAndIgnoresHighBits)
 {
     const NameCase cases[] = {
-        {0x00, "None"}, {0x01, "Ch1"}, {0x03, "Ch12"}, {0x55, "Ch1357"}, {0x81, "Ch18"}, {0xFF, "Ch12345678"},
-        {0x100, "None"}, {0x102, "Ch2"},
+        {0x00, "None"}, {0x01, "Ch1"},        {0x03, "Ch12"},  {0x55, "Ch1357"},
+        {0x81, "Ch18"}, {0xFF, "Ch12345678"}, {0x100, "None"}, {0x102, "Ch2"},
     };
     for (const auto& c : cases)
     {
@@ -57,7 +57,7 @@ struct ChannelCase
 TEST(ChannelMask, NthChannelCountsSetChannelsFromOne)
 {
     const ChannelCase cases[] = {
-        {0x0D, 1, 0x01}, {0x0D, 2, 0x04}, {0x0D, 3, 0x08}, {0x0D, 4, 0x00}, {0x0D, 0, 0x00},
+        {0x0D, 1, 0x01},  {0x0D, 2, 0x04}, {0x0D, 3, 0x08},  {0x0D, 4, 0x00},  {0x0D, 0, 0x00},
         {0x0D, -1, 0x00}, {0x00, 1, 0x00}, {0x180, 1, 0x80}, {0x180, 2, 0x00},
     };
     for (const auto& c : cases)
@@ -85,7 +85,7 @@ TEST(ChannelMask, OnlyTheFourFixedPairsAreDifferentialPairs)
 TEST(ChannelMask, PairOfTheLowestChannelIsItsDifferentialPair)
 {
     const ChannelCase cases[] = {
-        {0x02, 0, 0x03}, {0x06, 0, 0x03}, {0x90, 0, 0x30}, {0x80, 0, 0xC0}, {0x01, 0, 0x03},
+        {0x02, 0, 0x03}, {0x06, 0, 0x03}, {0x90, 0, 0x30}, {0x80, 0, 0xC0},  {0x01, 0, 0x03},
         {0x04, 0, 0x0C}, {0x20, 0, 0x30}, {0x00, 0, 0x00}, {0x100, 0, 0x00},
     };
     for (const auto& c : cases)

@@ -22,7 +22,7 @@ Array Ramp(int n)
 {
     Array a(n);
     for (int i = 0; i < n; ++i)
-        a[i] = i * 0.5 + ((i * 7) % 5);   // uneven, so smoothing visibly changes it
+        a[i] = i * 0.5 + ((i * 7) % 5); // uneven, so smoothing visibly changes it
     return a;
 }
 } // namespace
@@ -162,14 +162,14 @@ TEST(GaussianKernel, DegenerateArgumentsStayInsideTheKernel)
     CTDRCalculations::BuildGaussianKernel(k, sum, 0, 1.0);
     EXPECT_TRUE(k.empty());
     EXPECT_EQ(sum, 0.0);
-    CTDRCalculations::BuildGaussianKernel(k, sum, 4, 1.0);   // even: both sides still fit
+    CTDRCalculations::BuildGaussianKernel(k, sum, 4, 1.0); // even: both sides still fit
     EXPECT_EQ(k.size(), 5u);
     for (double variance : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), 1e9})
     {
         CTDRCalculations::BuildGaussianKernel(k, sum, 9, variance);
         EXPECT_EQ(k.size(), 9u) << variance;
     }
-    CTDRCalculations::BuildGaussianKernel(k, sum, 1001, 1.0);   // wider than the table
+    CTDRCalculations::BuildGaussianKernel(k, sum, 1001, 1.0); // wider than the table
     EXPECT_EQ(k.size(), 1001u);
 }
 

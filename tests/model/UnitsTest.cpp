@@ -36,12 +36,12 @@ TEST(Convert, ConvertsThroughMetresInTheDefinedOrder)
 TEST(Convert, EqualAndUnknownUnits)
 {
     CConvert conv;
-    conv.m_dVp = 0.0;   // a conversion between equal units must not touch the value at all
+    conv.m_dVp = 0.0; // a conversion between equal units must not touch the value at all
     EXPECT_EQ(conv.Convert(1.234567890123, HU_NS, HU_NS), 1.234567890123);
     EXPECT_TRUE(std::isnan(conv.Convert(std::nan(""), 9, 9)));
     conv.m_dVp = 1.0;
-    EXPECT_EQ(conv.Convert(2.0, 9, HU_MILLIMETRES), 2000.0);   // unknown source: metres
-    EXPECT_EQ(conv.Convert(2.0, HU_MILLIMETRES, -1), 0.002);   // unknown target: metres
+    EXPECT_EQ(conv.Convert(2.0, 9, HU_MILLIMETRES), 2000.0); // unknown source: metres
+    EXPECT_EQ(conv.Convert(2.0, HU_MILLIMETRES, -1), 0.002); // unknown target: metres
 }
 
 TEST(Convert, FormatUsesTheTargetUnitsFormat)
@@ -69,9 +69,9 @@ TEST(DisplayUnits, HorizontalNamesSuffixesAndParsing)
         int unit;
         const char* name;
         const char* suffix;
-    } units[] = {{0, "Seconds", "s"}, {1, "ns", "ns"},         {2, "ps", "ps"},     {3, "Metres", "m"},
-                 {4, "Millimetres", "mm"}, {5, "Feet", "ft"}, {6, "Inches", "in"}, {7, "???", "???"},
-                 {-1, "???", "???"}};
+    } units[] = {{0, "Seconds", "s"}, {1, "ns", "ns"},          {2, "ps", "ps"},
+                 {3, "Metres", "m"},  {4, "Millimetres", "mm"}, {5, "Feet", "ft"},
+                 {6, "Inches", "in"}, {7, "???", "???"},        {-1, "???", "???"}};
     for (const auto& u : units)
     {
         EXPECT_EQ(CHDU::GetUnitName(u.unit), u.name) << u.unit;
@@ -81,7 +81,7 @@ TEST(DisplayUnits, HorizontalNamesSuffixesAndParsing)
             EXPECT_EQ(CHDU(u.name).m_nUnit, u.unit) << u.name;
         }
     }
-    EXPECT_EQ(CHDU("feet").m_nUnit, 0);   // names compare with case
+    EXPECT_EQ(CHDU("feet").m_nUnit, 0); // names compare with case
     EXPECT_EQ(CHDU("").m_nUnit, 0);
     EXPECT_EQ(CHDU(42).m_nUnit, 42);
 }
@@ -114,12 +114,25 @@ TEST(TDRCalculations, ConvertUnitsWorksInDisplayUnitNumbers)
     EXPECT_EQ(calc.ConvertUnits(1234.0, CHDU(CHDU::millimetres), CHDU(CHDU::metres)), 1234.0 * 0.001);
     EXPECT_EQ(calc.ConvertUnits(1.0, CHDU(CHDU::feet), CHDU(CHDU::inches)), 11.999999999999998);
     calc.m_dVp = 0.5;
-    EXPECT_EQ(calc.ConvertUnits(0.1, CHDU(CHDU::metres), CHDU(CHDU::picoseconds)),
-              2.0 * 0.1 / (0.5 * 0.000299792459));
+    EXPECT_EQ(calc.ConvertUnits(0.1, CHDU(CHDU::metres), CHDU(CHDU::picoseconds)), 2.0 * 0.1 / (0.5 * 0.000299792459));
     EXPECT_EQ(calc.ConvertUnits(3e-9, CHDU(CHDU::seconds), CHDU(CHDU::nanoseconds)),
               2.0 * (3e-9 * 1e-9 * 0.5 * c * 0.5 * 1e9) / (0.5 * 0.299792459));
     // Equal numbers return the value untouched, even unknown ones; an unknown source is 0.
     EXPECT_EQ(calc.ConvertUnits(7.5, CHDU(9), CHDU(9)), 7.5);
     EXPECT_EQ(calc.ConvertUnits(7.5, CHDU(9), CHDU(CHDU::metres)), 0.0);
     EXPECT_EQ(calc.ConvertUnits(7.5, CHDU(CHDU::millimetres), CHDU(9)), 7.5 * 0.001);
+}
+
+TEST(DisplayUnits, MappingBetweenTheTwoHorizontalNumberings)
+{
+    const int toHorizontal[] = {6, 4, 5, 2, 3, 0, 1};
+    for (int hdu = 0; hdu < 7; ++hdu)
+    {
+        EXPECT_EQ(CHDU::ToHorizontalUnit(hdu), toHorizontal[hdu]) << hdu;
+        EXPECT_EQ(CHDU::FromHorizontalUnit(toHorizontal[hdu]), hdu) << hdu;
+    }
+    EXPECT_EQ(CHDU::ToHorizontalUnit(7), -1);
+    EXPECT_EQ(CHDU::ToHorizontalUnit(-1), -1);
+    EXPECT_EQ(CHDU::FromHorizontalUnit(7), CHDU::inches);
+    EXPECT_EQ(CHDU::FromHorizontalUnit(-3), CHDU::inches);
 }

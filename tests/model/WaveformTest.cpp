@@ -1,5 +1,5 @@
-#include "foundation/Archive.h"
 #include "model/Waveform.h"
+#include "foundation/Archive.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -109,8 +109,8 @@ TEST(Waveform, KindsHaveTheirArrays)
         int kind;
         bool b;
         bool even;
-    } kinds[] = {{0, false, false}, {1, true, true}, {2, false, true}, {3, false, false}, {7, false, false},
-                 {-2, false, false}};
+    } kinds[] = {{0, false, false}, {1, true, true},   {2, false, true},
+                 {3, false, false}, {7, false, false}, {-2, false, false}};
     for (const auto& k : kinds)
     {
         CWaveform wf(k.kind);
@@ -187,15 +187,15 @@ TEST(Waveform, DifferentialDisplayCombinesOddAndEvenWaves)
     const double nd = CWaveform::kNoData;
     const DiffCase cases[] = {
         {50.0, 50.0, 50.0, 100.0},
-        {40.0, 40.0, 60.0, 6800.0 / 130.0},   // r = -2/9 - 1/11 = -31/99
+        {40.0, 40.0, 60.0, 6800.0 / 130.0}, // r = -2/9 - 1/11 = -31/99
         {nd, 50.0, 50.0, nd},
         {50.0, nd, 50.0, nd},
         {nd, nd, nd, nd},
-        {50.0, 50.0, -50.0, 100000.0},        // rho of the even wave is not finite
-        {150.0, 150.0, 50.0, 100000.0},       // r = 1
-        {-50.0, 50.0, 50.0, 100000.0},        // square root of a negative product
-        {50.0, 50.0, nd, 100000.0},           // the even wave's marker is not skipped: Z < 0
-        {0.0, 0.0, 50.0, 100000.0},           // Z = 0 is not above 0
+        {50.0, 50.0, -50.0, 100000.0},  // rho of the even wave is not finite
+        {150.0, 150.0, 50.0, 100000.0}, // r = 1
+        {-50.0, 50.0, 50.0, 100000.0},  // square root of a negative product
+        {50.0, 50.0, nd, 100000.0},     // the even wave's marker is not skipped: Z < 0
+        {0.0, 0.0, 50.0, 100000.0},     // Z = 0 is not above 0
     };
     CWaveform wf;
     double *a, *b, *e;
@@ -265,13 +265,10 @@ TEST(Waveform, CalStatusTexts)
     {
         int status;
         const char* text;
-    } cases[] = {{0, "Calibration Valid"},
-                 {1, "Hardware Cal not valid"},
-                 {2, "Warming up"},
-                 {3, "Calibration out of date !"},
-                 {4, "Selftest failed - Cal not valid"},
-                 {5, "Hardware Cal not valid"},
-                 {-1, "Hardware Cal not valid"}};
+    } cases[] = {
+        {0, "Calibration Valid"},         {1, "Hardware Cal not valid"},          {2, "Warming up"},
+        {3, "Calibration out of date !"}, {4, "Selftest failed - Cal not valid"}, {5, "Hardware Cal not valid"},
+        {-1, "Hardware Cal not valid"}};
     for (const auto& c : cases)
     {
         CWaveform wf;
@@ -327,7 +324,7 @@ TEST(Waveform, LoadsVersion102AsWritten)
     EXPECT_EQ(wf.m_bValid, 1);
     EXPECT_EQ(wf.m_nSerialNumber, 77);
     EXPECT_EQ(wf.m_strSystem, "Bench");
-    EXPECT_EQ(wf.m_nCalStatus, 3);   // the first status word is an old copy
+    EXPECT_EQ(wf.m_nCalStatus, 3); // the first status word is an old copy
     ExpectTrace(wf.m_pWaveA->data(), 1, "A");
     ExpectTrace(wf.m_pWaveB->data(), 2, "B");
     ExpectTrace(wf.m_pWaveEven->data(), 3, "even");

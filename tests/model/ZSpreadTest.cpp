@@ -1,5 +1,5 @@
-#include "foundation/Archive.h"
 #include "model/ZSpread.h"
+#include "foundation/Archive.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST(TestGroup, LoadsRecordsOfVersionOneWithinItsHundredths)
         EXPECT_EQ(g.m_strName, "Diff 100") << v;
         EXPECT_EQ(g.m_dSpreadLimit, 7.5) << v;
         EXPECT_EQ(g.m_dVersion, 1.0) << v;
-        EXPECT_EQ(ar.BytesRemaining(), 4u) << v;   // what follows stays for the next reader
+        EXPECT_EQ(ar.BytesRemaining(), 4u) << v; // what follows stays for the next reader
     }
 }
 
@@ -84,9 +84,9 @@ TEST(TestGroup, UnknownVersionOrShortRecordThrowsAndLeavesTheGroup)
         CBytes().F64(2.0).Str("X").F64(1.0).Get(),
         CBytes().F64(std::numeric_limits<double>::quiet_NaN()).Str("X").F64(1.0).Get(),
         CBytes().F64(1e300).Str("X").F64(1.0).Get(),
-        CBytes().F64(1.0).Str("X").Raw("\x01\x02\x03").Get(),   // limit cut short
-        CBytes().F64(1.0).U8(200).Raw("short").Get(),            // name longer than the record
-        CBytes().U32(0).Get(),                                   // version cut short
+        CBytes().F64(1.0).Str("X").Raw("\x01\x02\x03").Get(), // limit cut short
+        CBytes().F64(1.0).U8(200).Raw("short").Get(),         // name longer than the record
+        CBytes().U32(0).Get(),                                // version cut short
     };
     for (const auto& bytes : records)
     {
@@ -104,7 +104,7 @@ TEST(TestGroup, UnknownVersionOrShortRecordThrowsAndLeavesTheGroup)
 TEST(TestGroup, StoreAndLoadRoundTrip)
 {
     CZSpread g;
-    g.m_strName = std::string(300, 'n');   // longer names take the wider length prefix
+    g.m_strName = std::string(300, 'n'); // longer names take the wider length prefix
     g.m_dSpreadLimit = 0.125;
     CArchive out("board.zif");
     g.Serialize(out);
