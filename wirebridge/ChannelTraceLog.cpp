@@ -99,8 +99,7 @@ std::string FormatSocketStatus(int nSocket)
         std::snprintf(szText, sizeof szText, "[W%d  R%d  E%d  wsa%d] ", status.nWritable, status.nReadable,
                       status.nException, status.nError);
     else
-        std::snprintf(szText, sizeof szText, "[W%d  R%d  E%d] ", status.nWritable, status.nReadable,
-                      status.nException);
+        std::snprintf(szText, sizeof szText, "[W%d  R%d  E%d] ", status.nWritable, status.nReadable, status.nException);
     return szText;
 }
 

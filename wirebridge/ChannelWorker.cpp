@@ -28,6 +28,19 @@ bool IsWouldBlock(int nErrno)
     return nErrno == EAGAIN || nErrno == EWOULDBLOCK;
 }
 
+// A failed receive or send: would-block is no error (nothing moved this tick), anything else
+// is recorded with the step's code.
+void RecordTransferFailure(SWorkerCodes& codes, int nLocalCode)
+{
+    if (IsWouldBlock(errno))
+    {
+        codes.Clear();
+        SetLastWsaError(0);
+        return;
+    }
+    codes.Record(nLocalCode);
+}
+
 void Trace(CChannelTraceLog& log, std::string_view fixed, std::string_view variable, int nSocket, bool bFailure,
            const SWorkerCodes& codes, bool bForce = true)
 {
@@ -68,8 +81,7 @@ void EndWorker(CTcpChannelState& state, CChannelTraceLog& log)
 }
 
 // After a connection: both slots emptied, the codes of the connection published.
-void EndConnection(int& nSocket, CTcpChannelState& state, SWorkerCodes& codes, CChannelTraceLog& log,
-                   bool bFailure)
+void EndConnection(int& nSocket, CTcpChannelState& state, SWorkerCodes& codes, CChannelTraceLog& log, bool bFailure)
 {
     CloseSocketGracefully(nSocket, codes);
     state.SetSocketState(kStateNoSocket);
@@ -112,13 +124,7 @@ void ReceiveLine(int nSocket, CLineFramer& framer, SWorkerCodes& codes)
         }
         return;
     }
-    if (IsWouldBlock(errno))
-    {
-        codes.Clear();
-        SetLastWsaError(0);
-        return;
-    }
-    codes.Record(kErrRecv);
+    RecordTransferFailure(codes, kErrRecv);
 }
 
 // A line on its way out: the text and its line feed, and how much of it the peer has taken.
@@ -156,13 +162,7 @@ void SendLine(int nSocket, CTcpChannelState& state, SOutgoingLine& out, SWorkerC
         Trace(log, "SEND: ", out.strText, nSocket, false, codes);
         return;
     }
-    if (IsWouldBlock(errno))
-    {
-        codes.Clear();
-        SetLastWsaError(0);
-        return;
-    }
-    codes.Record(kErrSend);
+    RecordTransferFailure(codes, kErrSend);
 }
 
 } // namespace
@@ -259,8 +259,8 @@ std::string GetPeerHostName(int nSocket)
     return szDotted;
 }
 
-bool ConnectToServer(int& nSocket, CTcpChannelState& state, bool& bFailure, const in_addr& address,
-                     std::uint16_t nPort, SWorkerCodes& codes, CChannelTraceLog& log)
+bool ConnectToServer(int& nSocket, CTcpChannelState& state, bool& bFailure, const in_addr& address, std::uint16_t nPort,
+                     SWorkerCodes& codes, CChannelTraceLog& log)
 {
     sockaddr_in server{};
     server.sin_family = AF_INET;
@@ -422,8 +422,7 @@ int ClientThreadProc(CTcpChannelState* pState)
         if (!bFailure && !MakeNonBlocking(nSocket, codes))
             bFailure = true;
         state.SetSocketState(kStateClientLooking);
-        if (!bFailure && ConnectToServer(nSocket, state, bFailure, address, state.GetPort(), codes, log) &&
-            !bFailure)
+        if (!bFailure && ConnectToServer(nSocket, state, bFailure, address, state.GetPort(), codes, log) && !bFailure)
         {
             Trace(log, "(c)  started conversation", "", nSocket, bFailure, codes);
             state.SetSocketState(kStateClientConnected);

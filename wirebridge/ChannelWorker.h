@@ -39,10 +39,9 @@ bool ResolveHost(const std::string& name, in_addr& address, SWorkerCodes& codes)
 std::string GetPeerHostName(int nSocket);
 // Connects the non-blocking socket (a new one after each failed attempt) until connected or
 // the stop request is seen (bFailure set).
-bool ConnectToServer(int& nSocket, CTcpChannelState& state, bool& bFailure, const in_addr& address,
-                     std::uint16_t nPort, SWorkerCodes& codes, CChannelTraceLog& log);
-void RunConversation(int nSocket, CTcpChannelState& state, bool& bFailure, SWorkerCodes& codes,
-                     CChannelTraceLog& log);
+bool ConnectToServer(int& nSocket, CTcpChannelState& state, bool& bFailure, const in_addr& address, std::uint16_t nPort,
+                     SWorkerCodes& codes, CChannelTraceLog& log);
+void RunConversation(int nSocket, CTcpChannelState& state, bool& bFailure, SWorkerCodes& codes, CChannelTraceLog& log);
 bool CloseSocketGracefully(int& nSocket, SWorkerCodes& codes);
 bool CleanupWinsock(SWorkerCodes& codes);
 bool CloseAndCleanup(int& nSocket, SWorkerCodes& codes);

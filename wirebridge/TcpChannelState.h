@@ -76,7 +76,6 @@ private:
     int m_nLocalError = 0;
     int m_nSocketState = 0;
     std::uint16_t m_nPort = 0;
-    int m_nSlotSize = static_cast<int>(CMessageSlot::kSize);
     CMessageSlot m_ReceiveSlot;
     CMessageSlot m_SendSlot;
     char m_szTracePath[kTracePathSize] = {};

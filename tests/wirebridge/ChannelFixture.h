@@ -43,5 +43,8 @@ protected:
         return buffer;
     }
 
-    static bool WaitState(int nState) { return wbtest::WaitFor([&] { return WirebridgeGetTCPIPSocketState() == nState; }); }
+    static bool WaitState(int nState)
+    {
+        return wbtest::WaitFor([&] { return WirebridgeGetTCPIPSocketState() == nState; });
+    }
 };

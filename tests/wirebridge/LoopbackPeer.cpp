@@ -97,6 +97,20 @@ bool CPeerConnection::Send(const std::string& bytes)
     return true;
 }
 
+int CPeerConnection::ReceiveMore(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !WaitReadable(m_nSocket, left))
+        return -1;
+    char buffer[4096];
+    const ssize_t n = ::recv(m_nSocket, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return 0;
+    m_pending.append(buffer, static_cast<std::size_t>(n));
+    return 1;
+}
+
 bool CPeerConnection::ReadLine(std::string& line, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -109,14 +123,8 @@ bool CPeerConnection::ReadLine(std::string& line, std::chrono::milliseconds time
             m_pending.erase(0, nFeed + 1);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !WaitReadable(m_nSocket, left))
+        if (ReceiveMore(deadline) <= 0)
             return false;
-        char buffer[4096];
-        const ssize_t n = ::recv(m_nSocket, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return false;
-        m_pending.append(buffer, static_cast<std::size_t>(n));
     }
 }
 
@@ -125,13 +133,9 @@ bool CPeerConnection::WaitClosed(std::chrono::milliseconds timeout)
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !WaitReadable(m_nSocket, left))
-            return false;
-        char buffer[4096];
-        const ssize_t n = ::recv(m_nSocket, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return true;
+        const int nResult = ReceiveMore(deadline);
+        if (nResult <= 0)
+            return nResult == 0;
     }
 }
 
@@ -149,8 +153,8 @@ CLoopbackServer::CLoopbackServer(std::uint16_t nPort)
     ::setsockopt(m_nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
     sockaddr_in address = Loopback(nPort);
     socklen_t nLength = sizeof address;
-    if (::bind(m_nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_nSocket, 4) != 0 || ::getsockname(m_nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
+    if (::bind(m_nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_nSocket, 4) != 0 ||
+        ::getsockname(m_nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
     {
         ::close(m_nSocket);
         m_nSocket = -1;

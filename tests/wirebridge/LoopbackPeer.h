@@ -37,6 +37,9 @@ public:
     void Close();
 
 private:
+    // Appends what arrives before the deadline: 1 bytes came, 0 the other side closed, -1 none.
+    int ReceiveMore(std::chrono::steady_clock::time_point deadline);
+
     int m_nSocket = -1;
     std::string m_pending;
 };

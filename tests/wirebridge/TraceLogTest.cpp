@@ -87,7 +87,8 @@ TEST_F(ChannelTest, ServerTraceLogShowsCodesAndCutsLongEntries)
     const auto lines = Lines(zant::test::ReadFile(path));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "Server:");
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex(std::string(kStatus) + "\\(s\\) StartupBindListen "))) << lines[2];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(std::string(kStatus) + "\\(s\\) StartupBindListen ")))
+        << lines[2];
     EXPECT_TRUE(HasLine(lines, std::string(kStatus) + "\\(s\\) looking to accept "));
     EXPECT_TRUE(HasLine(lines, std::string(kStatus) + "\\(c\\) found client .+"));
     // The received line is cut to 199 chars with its "RCV: "; with its prefixes it is too long
