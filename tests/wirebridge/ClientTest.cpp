@@ -109,6 +109,43 @@ TEST_F(ClientTest, LinesAreFramedWhateverTheChunksOfTheStream)
     EXPECT_EQ(WirebridgeGetTCPIPSocketState(), 6);
 }
 
+TEST_F(ClientTest, LinesThatTheConnectionTakesInPartsArriveWholeAndOnce)
+{
+    // A peer that does not read fills the connection until a line goes out only in part.
+    m_server.SetReceiveBuffer(4096);
+    Connect();
+    auto message = [](int i) { return "MSG" + std::to_string(i) + "|" + std::string(2000, 'a' + i % 26); };
+    auto sendSlotEmpty = []
+    {
+        char buffer[8];
+        WirebridgeGetMsgFromSendQueue(buffer, sizeof buffer, 0);
+        return buffer[0] == '\0';
+    };
+    int nStored = 0;
+    while (nStored < 20000)
+    {
+        WirebridgeSendMsg(message(nStored).c_str());
+        ++nStored;
+        if (!WaitFor(sendSlotEmpty, 100ms))
+            break;
+    }
+    ASSERT_LT(nStored, 20000) << "the connection never filled";
+    // The stuck message is replaced while its line is on its way: that line is finished, and
+    // the new message follows it.
+    WirebridgeSendMsg("LAST");
+    for (int i = 0; i < nStored; ++i)
+    {
+        std::string line;
+        ASSERT_TRUE(m_peer.ReadLine(line)) << i;
+        ASSERT_EQ(line, message(i)) << i;
+    }
+    std::string line;
+    ASSERT_TRUE(m_peer.ReadLine(line));
+    EXPECT_EQ(line, "LAST");
+    EXPECT_FALSE(m_peer.ReadLine(line, 150ms));
+    EXPECT_EQ(ErrorText(), "");
+}
+
 TEST_F(ClientTest, ALineWaitingForTheCallerIsNeverReplaced)
 {
     Connect();

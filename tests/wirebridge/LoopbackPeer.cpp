@@ -169,6 +169,11 @@ CLoopbackServer::~CLoopbackServer()
         ::close(m_nSocket);
 }
 
+void CLoopbackServer::SetReceiveBuffer(int nBytes)
+{
+    ::setsockopt(m_nSocket, SOL_SOCKET, SO_RCVBUF, &nBytes, sizeof nBytes);
+}
+
 CPeerConnection CLoopbackServer::Accept(std::chrono::milliseconds timeout)
 {
     if (m_nSocket < 0 || !WaitReadable(m_nSocket, timeout))

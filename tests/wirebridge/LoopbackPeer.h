@@ -52,6 +52,8 @@ public:
     ~CLoopbackServer();
     std::uint16_t Port() const { return m_nPort; }
     bool IsListening() const { return m_nSocket >= 0; }
+    // Receive buffer size of the connections accepted from now on.
+    void SetReceiveBuffer(int nBytes);
     // Accepts one client within the time-out (an unopened connection when none came).
     CPeerConnection Accept(std::chrono::milliseconds timeout = 5s);
 
