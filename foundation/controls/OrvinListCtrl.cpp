@@ -61,8 +61,14 @@ void COrvinListCtrl::SetBkColor(COLORREF colour)
 
 void COrvinListCtrl::mousePressEvent(QMouseEvent* event)
 {
-    m_ptClick = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        m_ptClick = event->position().toPoint();
     QTableView::mousePressEvent(event);
+}
+
+void COrvinListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || indexAt(m_ptClick).isValid())
         return;
     const QModelIndex row = indexAt(QPoint(10, m_ptClick.y()));

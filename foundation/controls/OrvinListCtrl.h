@@ -41,6 +41,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // The click: beside the cells it still selects the row at the pointer's height.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     COrvinListModel m_model;

@@ -1,0 +1,47 @@
+#pragma once
+// The widget application every controls test runs in (offscreen), with the one fixed font
+// the tests measure text with.
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+
+#include <cstdlib>
+#include <memory>
+
+namespace zant::test
+{
+
+inline QFont FixedTestFont(double points = 10.0)
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString("DejaVu Sans") : families.front();
+    }();
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+inline void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_controls";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> app;
+    if (QCoreApplication::instance() == nullptr)
+    {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setFont(FixedTestFont(9.0));
+    }
+}
+
+// A base that makes sure of the application before the members of a fixture are built.
+struct CApplicationFirst
+{
+    CApplicationFirst() { EnsureApplication(); }
+};
+
+} // namespace zant::test
