@@ -6,6 +6,8 @@
 #include <QPaintDevice>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -40,4 +42,15 @@ double CSystemDisplayScaling::GetScale(const QPaintDevice* dc, bool bRefresh)
 int CSystemDisplayScaling::PointsToPixels(double points, const QPaintDevice* dc)
 {
     return zant::TruncToInt(LogPixels(dc, false) * points / 72.0);
+}
+
+QFont CSystemDisplayScaling::InterfaceFont(double points)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, PointsToPixels(points, nullptr)));
+    font.setWeight(QFont::Normal);
+    return font;
 }

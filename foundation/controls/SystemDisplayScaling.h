@@ -2,6 +2,8 @@
 // The screen's scale factor against 96 pixels per inch, and font points in pixels, for the
 // fonts and plot drawing of the user interface. A device may be given (a printer, an image);
 // without one the primary screen is measured.
+#include <QFont>
+
 class QPaintDevice;
 
 class CSystemDisplayScaling
@@ -15,6 +17,10 @@ public:
 
     // points at the device's vertical resolution, truncated (8.5 pt at 96 dpi: 11 pixels).
     static int PointsToPixels(double points, const QPaintDevice* dc);
+
+    // The interface font: "MS Sans Serif" at points on the screen, falling back to the
+    // system's sans font where that face is not installed.
+    static QFont InterfaceFont(double points = 8.5);
 
     double m_dScale = 0.0;
 };

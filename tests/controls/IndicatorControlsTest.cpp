@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QPainter>
 #include <QUrl>
 
@@ -172,6 +173,10 @@ TEST_F(IndicatorTest, DisplayScaleAndPointsToPixels)
     const QImage normal = ImageAtDpi(4, 4, 96);
     EXPECT_EQ(CSystemDisplayScaling::PointsToPixels(8.5, &normal), 11);
     EXPECT_EQ(CSystemDisplayScaling::PointsToPixels(8.5, &high), 17);
+
+    const QFont font = CSystemDisplayScaling::InterfaceFont();
+    EXPECT_EQ(font.pixelSize(), CSystemDisplayScaling::PointsToPixels(8.5, nullptr));
+    EXPECT_FALSE(QFontInfo(font).family().isEmpty());  // some sans face stands in
 }
 
 #include "IndicatorControlsTest.moc"
