@@ -6,7 +6,7 @@
 
 #include <QGuiApplication>
 
-#include <memory>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -16,14 +16,33 @@ namespace
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 constexpr COLORREF kButtonFace = RGB(212, 208, 200);
 
+// Deletes the application when the test run ends.
+class CEndApplication : public testing::Environment
+{
+public:
+    explicit CEndApplication(QCoreApplication* app) : m_app(app) {}
+    void TearDown() override
+    {
+        delete m_app;
+        m_app = nullptr;
+    }
+
+private:
+    QCoreApplication* m_app;
+};
+
 void EnsureGuiApplication()
 {
     static int argc = 1;
     static char name[] = "test_app";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app;
     if (QCoreApplication::instance() == nullptr)
-        app = std::make_unique<QGuiApplication>(argc, argv);
+    {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        auto* app = new QGuiApplication(argc, argv);
+        // The application ends with the test run, while the library's own statics still live.
+        testing::AddGlobalTestEnvironment(new CEndApplication(app));
+    }
 }
 
 int CountPixels(const QImage& image, QRgb colour)

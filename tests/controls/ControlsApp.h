@@ -1,12 +1,13 @@
 #pragma once
 // The widget application every controls test runs in (offscreen), with the one fixed font
 // the tests measure text with.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 
 #include <cstdlib>
-#include <memory>
 
 namespace zant::test
 {
@@ -24,16 +25,32 @@ inline QFont FixedTestFont(double points = 10.0)
     return font;
 }
 
+// Deletes the application when the test run ends.
+class CEndApplication : public testing::Environment
+{
+public:
+    explicit CEndApplication(QCoreApplication* app) : m_app(app) {}
+    void TearDown() override
+    {
+        delete m_app;
+        m_app = nullptr;
+    }
+
+private:
+    QCoreApplication* m_app;
+};
+
 inline void EnsureApplication()
 {
     static int argc = 1;
     static char name[] = "test_controls";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
     if (QCoreApplication::instance() == nullptr)
     {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
+        auto* app = new QApplication(argc, argv);
+        // The application ends with the test run, while the library's own statics still live.
+        testing::AddGlobalTestEnvironment(new CEndApplication(app));
         QApplication::setFont(FixedTestFont(9.0));
     }
 }
