@@ -16,9 +16,9 @@ CSIStructureImages::CSIStructureImages(COLORREF background)
     for (int i = 0; i < g_nSIStructureCount; ++i)
     {
         QImage picture;
-        if (!COrvin24BitImageList::LoadRecoloredBitmap(g_SIStructureTable[i].nBitmapId, &picture,
-                                                       background != kWhite, kWhite, background))
-            picture = CStructurePicture::Draw(CStructurePicture::Description{});  // keeps image i on row i
+        if (!COrvin24BitImageList::LoadRecoloredBitmap(g_SIStructureTable[i].nBitmapId, &picture, background != kWhite,
+                                                       kWhite, background))
+            picture = CStructurePicture::Draw(CStructurePicture::Description{}); // keeps image i on row i
         m_ImageList.Add(picture);
     }
 }

@@ -22,7 +22,7 @@ const QColor kFrame(110, 110, 110);
 const QColor kDevice(186, 190, 198);
 
 constexpr int kLeft = 2;
-constexpr int kRight = 46;  // exclusive
+constexpr int kRight = 46; // exclusive
 constexpr int kPlaneH = 3;
 constexpr int kLayerH = 6;
 constexpr int kExtraH = 4;
@@ -30,13 +30,16 @@ constexpr int kStackH = 8;
 constexpr int kTraceH = 3;
 constexpr int kCoatH = 2;
 
-bool Has(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
+bool Has(const std::string& name, const char* word)
+{
+    return name.find(word) != std::string::npos;
+}
 
 // The horizontal extent of the traces and the coplanar grounds at trace level.
 struct Span
 {
     int left;
-    int right;  // exclusive
+    int right; // exclusive
 };
 
 class CPainterOf
@@ -60,7 +63,7 @@ void DrawLayered(QImage& image, const CStructurePicture::Description& d)
     const bool bSurface = d.nAbove == 0;
     int height = (d.bLowerPlane ? kPlaneH : 0) + d.nBase * kLayerH + d.nExtra * kExtraH + d.nAbove * kLayerH +
                  (d.bUpperPlane ? kPlaneH : 0) + (bSurface ? kTraceH + d.nCoats * kCoatH : 0);
-    int y = (CStructurePicture::kSize + height) / 2;  // bottom edge of what comes next
+    int y = (CStructurePicture::kSize + height) / 2; // bottom edge of what comes next
 
     if (d.bLowerPlane)
     {
@@ -130,8 +133,8 @@ void DrawLayered(QImage& image, const CStructurePicture::Description& d)
 void DrawBroadside(QImage& image, const CStructurePicture::Description& d)
 {
     CPainterOf p(image);
-    const int height = (d.bLowerPlane ? kPlaneH : 0) + (d.bUpperPlane ? kPlaneH : 0) + d.nStack * kStackH +
-                       d.nExtra * kExtraH;
+    const int height =
+        (d.bLowerPlane ? kPlaneH : 0) + (d.bUpperPlane ? kPlaneH : 0) + d.nStack * kStackH + d.nExtra * kExtraH;
     int y = (CStructurePicture::kSize + height) / 2;
     if (d.bLowerPlane)
     {
@@ -148,10 +151,10 @@ void DrawBroadside(QImage& image, const CStructurePicture::Description& d)
         {
             for (int e = 0; e < d.nExtra; ++e, y -= kExtraH)
                 p.Fill(kLeft, y - kExtraH, kRight, y, kExtra);
-            lowerTrace = y;  // the lower trace sits on this interface
+            lowerTrace = y; // the lower trace sits on this interface
         }
     }
-    upperTrace = y + kTraceH;  // the upper trace hangs from the top of the stack
+    upperTrace = y + kTraceH; // the upper trace hangs from the top of the stack
     if (d.bUpperPlane)
         p.Fill(kLeft, y - kPlaneH, kRight, y, kPlane);
     p.Fill(17, lowerTrace - kTraceH, 31, lowerTrace, kConductor);
@@ -207,8 +210,10 @@ CStructurePicture::Description CStructurePicture::Describe(const std::string& na
         d.nKind = KindEmpty;
         return d;
     }
+    static const std::regex portsPattern(R"(Ext\. (\d) Port)");
+    static const std::regex codePattern(R"((\d[BAERS])+)");
     std::smatch m;
-    if (std::regex_match(name, m, std::regex(R"(Ext\. (\d) Port)")))
+    if (std::regex_match(name, m, portsPattern))
     {
         d.nKind = KindPorts;
         d.nPorts = m[1].str()[0] - '0';
@@ -219,19 +224,30 @@ CStructurePicture::Description CStructurePicture::Describe(const std::string& na
     if (blank == std::string::npos)
         return d;
     const std::string code = name.substr(blank + 1);
-    if (!std::regex_match(code, std::regex(R"((\d[BAERS])+)")))
+    if (!std::regex_match(code, codePattern))
         return d;
     for (std::size_t i = 0; i + 1 < code.size(); i += 2)
     {
         const int n = code[i] - '0';
         switch (code[i + 1])
         {
-        case 'B': d.nBase += n; break;
-        case 'A': d.nAbove += n; break;
-        case 'E': d.nExtra += n; break;
-        case 'R': d.nResin += n; break;
-        case 'S': d.nStack += n; break;
-        default: break;
+        case 'B':
+            d.nBase += n;
+            break;
+        case 'A':
+            d.nAbove += n;
+            break;
+        case 'E':
+            d.nExtra += n;
+            break;
+        case 'R':
+            d.nResin += n;
+            break;
+        case 'S':
+            d.nStack += n;
+            break;
+        default:
+            break;
         }
     }
     d.bPair = Has(name, "Edge-Coupled") || name.rfind("Diff ", 0) == 0 || Has(name, "Broadside");
@@ -258,7 +274,7 @@ CStructurePicture::Description CStructurePicture::Describe(const std::string& na
     else
         d.bLowerPlane = Has(name, "With Lower Gnd") || d.bCutout || d.bUpperPlane;
     if (d.bUpperPlane && d.nAbove < 1)
-        return d;  // a plane above the traces needs a layer between them
+        return d; // a plane above the traces needs a layer between them
     d.nKind = KindLayered;
     return d;
 }
@@ -269,16 +285,29 @@ QImage CStructurePicture::Draw(const Description& description)
     image.fill(QColor(255, 255, 255));
     switch (description.nKind)
     {
-    case KindLayered: DrawLayered(image, description); break;
-    case KindBroadside: DrawBroadside(image, description); break;
-    case KindPorts: DrawPorts(image, description); break;
-    case KindEmpty: DrawEmpty(image); break;
-    case KindUnknown: DrawPlaceholder(image); break;
+    case KindLayered:
+        DrawLayered(image, description);
+        break;
+    case KindBroadside:
+        DrawBroadside(image, description);
+        break;
+    case KindPorts:
+        DrawPorts(image, description);
+        break;
+    case KindEmpty:
+        DrawEmpty(image);
+        break;
+    case KindUnknown:
+        DrawPlaceholder(image);
+        break;
     }
     return image;
 }
 
-QImage CStructurePicture::Draw(const SIStructureInfo& row) { return Draw(Describe(row.pszName)); }
+QImage CStructurePicture::Draw(const SIStructureInfo& row)
+{
+    return Draw(Describe(row.pszName));
+}
 
 void CStructurePicture::RegisterBitmaps()
 {
@@ -286,12 +315,14 @@ void CStructurePicture::RegisterBitmaps()
     if (s_bRegistered)
         return;
     s_bRegistered = true;
-    CBitmapResources::AddProvider([](UINT id) {
-        for (int i = 0; i < g_nSIStructureCount; ++i)
+    CBitmapResources::AddProvider(
+        [](UINT id)
         {
-            if (g_SIStructureTable[i].nBitmapId == id)
-                return Draw(g_SIStructureTable[i]);
-        }
-        return QImage();
-    });
+            for (int i = 0; i < g_nSIStructureCount; ++i)
+            {
+                if (g_SIStructureTable[i].nBitmapId == id)
+                    return Draw(g_SIStructureTable[i]);
+            }
+            return QImage();
+        });
 }

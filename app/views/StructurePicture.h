@@ -17,32 +17,32 @@ class CStructurePicture
 public:
     enum Kind
     {
-        KindLayered,    // traces on or inside a stack of layers
-        KindBroadside,  // a pair one above the other
-        KindPorts,      // an external two- or four-port structure
-        KindEmpty,      // no structure
-        KindUnknown,    // a name that says nothing drawable: placeholder
+        KindLayered,   // traces on or inside a stack of layers
+        KindBroadside, // a pair one above the other
+        KindPorts,     // an external two- or four-port structure
+        KindEmpty,     // no structure
+        KindUnknown,   // a name that says nothing drawable: placeholder
     };
     enum Coplanar
     {
         CoplanarNone,
-        CoplanarWaveguide,  // grounds beside the trace on both sides, out to the edges
-        CoplanarStrips,     // narrow ground strips beside the trace
+        CoplanarWaveguide, // grounds beside the trace on both sides, out to the edges
+        CoplanarStrips,    // narrow ground strips beside the trace
     };
 
     struct Description
     {
         Kind nKind = KindUnknown;
-        bool bPair = false;        // a coupled pair of traces
-        int nBase = 0;             // B: dielectric layers below the traces
-        int nAbove = 0;            // A: dielectric layers above the traces
-        int nExtra = 0;            // E: extra layers just below the (lower) trace
-        int nResin = 0;            // R: resin between the traces of the pair
-        int nStack = 0;            // S: layers of a broadside stack
-        int nCoats = 0;            // solder-mask coats over the surface
+        bool bPair = false; // a coupled pair of traces
+        int nBase = 0;      // B: dielectric layers below the traces
+        int nAbove = 0;     // A: dielectric layers above the traces
+        int nExtra = 0;     // E: extra layers just below the (lower) trace
+        int nResin = 0;     // R: resin between the traces of the pair
+        int nStack = 0;     // S: layers of a broadside stack
+        int nCoats = 0;     // solder-mask coats over the surface
         bool bLowerPlane = false;
         bool bUpperPlane = false;
-        bool bCutout = false;      // the lower plane is cut out under the traces
+        bool bCutout = false; // the lower plane is cut out under the traces
         Coplanar nCoplanar = CoplanarNone;
         int nPorts = 0;
     };

@@ -15,7 +15,10 @@ std::vector<CBitmapResources::Provider>& Providers()
 
 } // namespace
 
-void CBitmapResources::AddProvider(Provider provider) { Providers().push_back(std::move(provider)); }
+void CBitmapResources::AddProvider(Provider provider)
+{
+    Providers().push_back(std::move(provider));
+}
 
 QImage CBitmapResources::Load(UINT id)
 {

@@ -35,7 +35,7 @@ public:
 
     double m_dInitial = 0.0;
     double m_dValue = 0.0;
-    double m_dRangeMin = 3.4e-38;  // positive, so a minus sign is refused unless set lower
+    double m_dRangeMin = 3.4e-38; // positive, so a minus sign is refused unless set lower
     double m_dRangeMax = 3.4e+38;
     std::string m_strFormat = "%1.7f";
     BOOL m_bModified = FALSE;

@@ -52,6 +52,6 @@ void CHotLink::mouseReleaseEvent(QMouseEvent* event)
 
 void CHotLink::paintEvent(QPaintEvent* event)
 {
-    ApplyColour();  // the owner may have changed the colours
+    ApplyColour(); // the owner may have changed the colours
     QLabel::paintEvent(event);
 }

@@ -21,16 +21,25 @@ CLoEnglishPainter::CLoEnglishPainter(QPainter& painter)
 {
 }
 
-QPointF CLoEnglishPainter::ToDevice(int x, int y) const { return QPointF(x * m_dDpiX / 100.0, -y * m_dDpiY / 100.0); }
+QPointF CLoEnglishPainter::ToDevice(int x, int y) const
+{
+    return QPointF(x * m_dDpiX / 100.0, -y * m_dDpiY / 100.0);
+}
 
 QRectF CLoEnglishPainter::ToDevice(const LoRect& rect) const
 {
     return QRectF(ToDevice(rect.left, rect.top), ToDevice(rect.right, rect.bottom)).normalized();
 }
 
-int CLoEnglishPainter::ToLogicalX(double deviceX) const { return static_cast<int>(std::lround(deviceX * 100.0 / m_dDpiX)); }
+int CLoEnglishPainter::ToLogicalX(double deviceX) const
+{
+    return static_cast<int>(std::lround(deviceX * 100.0 / m_dDpiX));
+}
 
-int CLoEnglishPainter::ToLogicalY(double deviceY) const { return static_cast<int>(std::lround(-deviceY * 100.0 / m_dDpiY)); }
+int CLoEnglishPainter::ToLogicalY(double deviceY) const
+{
+    return static_cast<int>(std::lround(-deviceY * 100.0 / m_dDpiY));
+}
 
 LoRect CLoEnglishPainter::DeviceRect() const
 {
@@ -44,7 +53,10 @@ LoRect CLoEnglishPainter::DeviceRect() const
     return r;
 }
 
-void CLoEnglishPainter::SetFont(const QFont& font) { m_painter.setFont(font); }
+void CLoEnglishPainter::SetFont(const QFont& font)
+{
+    m_painter.setFont(font);
+}
 
 int CLoEnglishPainter::TextHeight() const
 {
@@ -77,7 +89,10 @@ void CLoEnglishPainter::DrawText(int x, int y, const QString& text)
     m_painter.drawText(QPointF(p.x(), p.y() + fm.ascent()), text);
 }
 
-void CLoEnglishPainter::DrawRectangle(const LoRect& rect) { m_painter.drawRect(ToDevice(rect)); }
+void CLoEnglishPainter::DrawRectangle(const LoRect& rect)
+{
+    m_painter.drawRect(ToDevice(rect));
+}
 
 void CLoEnglishPainter::DrawImage(const LoRect& rect, const QImage& image)
 {

@@ -16,7 +16,7 @@ struct LoRect
     int bottom = 0;
 
     int Width() const { return right - left; }
-    int Height() const { return bottom - top; }  // negative for a rectangle below its top
+    int Height() const { return bottom - top; } // negative for a rectangle below its top
 };
 
 class CLoEnglishPainter
@@ -42,7 +42,7 @@ public:
     const QFont& Font() const { return m_painter.font(); }
 
     // Metrics of the current font in logical units.
-    int TextHeight() const;      // ascent + descent
+    int TextHeight() const; // ascent + descent
     int ExternalLeading() const;
     int AverageCharWidth() const;
     int TextWidth(const QString& text) const;

@@ -109,8 +109,7 @@ std::string COrvinListCtrl::BuildCSV(int firstRow, int endRow, int& nLines) cons
 BOOL COrvinListCtrl::ExportCSV(const std::string& defaultName, int firstRow, int endRow, BOOL bFlag)
 {
     std::string path;
-    if (!CPrompt::Get().BrowseForFile(false, LoadStr(459), LoadStr(708), OfferedName(defaultName), LoadStr(470),
-                                      path))
+    if (!CPrompt::Get().BrowseForFile(false, LoadStr(459), LoadStr(708), OfferedName(defaultName), LoadStr(470), path))
         return FALSE;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int nLines = 0;

@@ -30,7 +30,10 @@ void COrvinListModel::SetBackground(const QColor& colour)
         emit dataChanged(index(0, 0), index(m_nRows - 1, static_cast<int>(m_titles.size()) - 1), {Qt::BackgroundRole});
 }
 
-int COrvinListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_nRows; }
+int COrvinListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_nRows;
+}
 
 int COrvinListModel::columnCount(const QModelIndex& parent) const
 {

@@ -9,7 +9,10 @@
 namespace
 {
 
-QString ToQt(const std::string& cp1252) { return QString::fromStdString(zant::platform::Cp1252ToUtf8(cp1252)); }
+QString ToQt(const std::string& cp1252)
+{
+    return QString::fromStdString(zant::platform::Cp1252ToUtf8(cp1252));
+}
 
 } // namespace
 
@@ -58,7 +61,7 @@ BOOL COrvinPrintEngine::DrawTextBox(CLoEnglishPainter& dc, const LoRect& rect, c
         const bool bWholeLine = line.empty();
         FitText(dc, line, box.Width(), TRUE, FALSE);
         if (line.empty() && !bWholeLine)
-            break;  // not even one character fits: the rest is left over
+            break; // not even one character fits: the rest is left over
         dc.DrawText(box.left, box.top - drawn, ToQt(line));
         rest.erase(0, line.size());
         if (rest.compare(0, 2, "\r\n") == 0)
@@ -80,7 +83,7 @@ void COrvinPrintEngine::DrawBitmap(CLoEnglishPainter& dc, const LoRect& rect, UI
 }
 
 std::string& COrvinPrintEngine::FitText(CLoEnglishPainter& dc, std::string& text, int width, BOOL bWordBoundary,
-                                         BOOL bMark)
+                                        BOOL bMark)
 {
     if (text.empty() || width < dc.AverageCharWidth())
     {

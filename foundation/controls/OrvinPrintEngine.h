@@ -33,6 +33,6 @@ public:
     int m_nLineHeight = 0;
     int m_nLinesPerPage = 0;
     int m_nPageWidth = 0;
-    int m_nPageHeight = 0;  // negative: the page runs downwards
+    int m_nPageHeight = 0; // negative: the page runs downwards
     LoRect m_rcPage;
 };

@@ -9,11 +9,9 @@
 #include <chrono>
 
 COrvinWorm::COrvinWorm(QWidget* parent)
-    : QAbstractButton(parent),
-      m_Ramp{{RGB(200, 0, 0), 0},  {RGB(200, 200, 0), 30}, {RGB(0, 150, 0), 60},
-             {RGB(0, 0, 140), 70}, {RGB(40, 0, 40), 90},   {RGB(0, 0, 0), 100}},
-      m_random(static_cast<std::minstd_rand::result_type>(
-          std::chrono::system_clock::now().time_since_epoch().count()))
+    : QAbstractButton(parent), m_Ramp{{RGB(200, 0, 0), 0},  {RGB(200, 200, 0), 30}, {RGB(0, 150, 0), 60},
+                                      {RGB(0, 0, 140), 70}, {RGB(40, 0, 40), 90},   {RGB(0, 0, 0), 100}},
+      m_random(static_cast<std::minstd_rand::result_type>(std::chrono::system_clock::now().time_since_epoch().count()))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -34,15 +32,16 @@ COLORREF COrvinWorm::ColourAt(double percent, BOOL bJitter)
 {
     if (m_Ramp.size() < 2)
         return m_Ramp.empty() ? RGB(0, 0, 0) : m_Ramp.front().colour;
-    percent = std::clamp(percent, static_cast<double>(m_Ramp.front().percent),
-                         static_cast<double>(m_Ramp.back().percent));
+    percent =
+        std::clamp(percent, static_cast<double>(m_Ramp.front().percent), static_cast<double>(m_Ramp.back().percent));
     std::size_t k = 1;
     while (k + 1 < m_Ramp.size() && m_Ramp[k].percent < percent)
         ++k;
     const ColorBreak& a = m_Ramp[k - 1];
     const ColorBreak& b = m_Ramp[k];
     const double span = b.percent - a.percent;
-    auto channel = [&](unsigned ca, unsigned cb) {
+    auto channel = [&](unsigned ca, unsigned cb)
+    {
         const double add = span != 0.0 ? (static_cast<double>(cb) - ca) / span * (percent - a.percent) : 0.0;
         return std::clamp(static_cast<int>(ca) + zant::TruncToInt(add), 0, 255);
     };

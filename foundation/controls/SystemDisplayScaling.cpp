@@ -26,7 +26,10 @@ double LogPixels(const QPaintDevice* dc, bool bX)
 
 } // namespace
 
-CSystemDisplayScaling::CSystemDisplayScaling() { GetScale(nullptr, true); }
+CSystemDisplayScaling::CSystemDisplayScaling()
+{
+    GetScale(nullptr, true);
+}
 
 double CSystemDisplayScaling::GetScale(const QPaintDevice* dc, bool bRefresh)
 {

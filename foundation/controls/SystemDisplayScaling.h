@@ -9,7 +9,7 @@ class QPaintDevice;
 class CSystemDisplayScaling
 {
 public:
-    CSystemDisplayScaling();  // measures the screen at once
+    CSystemDisplayScaling(); // measures the screen at once
     virtual ~CSystemDisplayScaling() = default;
 
     // The cached scale unless it is not yet measured or refresh is set; never below 1.0.

@@ -110,7 +110,7 @@ TEST(SIStructureImages, EveryStructureHasItsOwnPictureOnWhite)
         ASSERT_EQ(picture.size(), QSize(48, 48)) << name;
         const int white = CountPixels(picture, kWhite);
         EXPECT_GT(white, 0) << name;
-        EXPECT_LT(white, 48 * 48 - 40) << name;  // something is drawn
+        EXPECT_LT(white, 48 * 48 - 40) << name; // something is drawn
         EXPECT_TRUE(WhiteIsBackgroundOnly(picture)) << name;
         distinct.insert(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
     }
@@ -122,7 +122,7 @@ TEST(SIStructureImages, StructureBitmapOnItsBackground)
     EnsureGuiApplication();
     QImage bitmap(3, 3, QImage::Format_RGB32);
     EXPECT_FALSE(CSIStructureImages::LoadStructureBitmap(13, bitmap, kButtonFace));
-    EXPECT_EQ(bitmap.size(), QSize(3, 3));  // untouched
+    EXPECT_EQ(bitmap.size(), QSize(3, 3)); // untouched
 
     QImage plain;
     QImage recoloured;
@@ -134,7 +134,7 @@ TEST(SIStructureImages, StructureBitmapOnItsBackground)
     const CSIStructureImages onFace(kButtonFace);
     QImage last;
     ASSERT_TRUE(CSIStructureImages::LoadStructureBitmap(10004, last, kButtonFace));
-    EXPECT_EQ(onFace.m_ImageList.GetImage(137), last);  // image 137 is "Ext. 4 Port"
+    EXPECT_EQ(onFace.m_ImageList.GetImage(137), last); // image 137 is "Ext. 4 Port"
     for (int i = 0; i < onFace.m_ImageList.GetImageCount(); ++i)
         EXPECT_EQ(CountPixels(onFace.m_ImageList.GetImage(i), kWhite), 0) << i;
 }

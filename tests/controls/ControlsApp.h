@@ -14,7 +14,8 @@ namespace zant::test
 
 inline QFont FixedTestFont(double points = 10.0)
 {
-    static const QString family = [] {
+    static const QString family = []
+    {
         const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QString("DejaVu Sans") : families.front();

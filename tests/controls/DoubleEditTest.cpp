@@ -17,7 +17,6 @@ namespace
 class DoubleEditTest : public testing::Test, public zant::test::CApplicationFirst
 {
 protected:
-
     // Types text into the field and lets the focus leave it.
     void TypeAndLeave(const char* text)
     {
@@ -35,7 +34,7 @@ struct KeyCase
 {
     double min;
     const char* text;
-    int selStart;  // -1: no selection, cursor at the end
+    int selStart; // -1: no selection, cursor at the end
     int selLength;
     char key;
     const char* expected;
@@ -47,16 +46,12 @@ struct KeyCase
 TEST_F(DoubleEditTest, KeyFilterLetsOnlyNumberKeysThrough)
 {
     const KeyCase cases[] = {
-        {0.0, "12", -1, 0, '7', "127", 0},
-        {0.0, "12", -1, 0, 'a', "12", 1},
-        {0.0, "12", -1, 0, 'e', "12", 1},
-        {0.0, "12", -1, 0, ',', "12", 1},
-        {0.0, "1.5", -1, 0, '.', "1.5", 1},        // a second point
-        {0.0, "1.5", 1, 1, '.', "1.5", 0},         // typed over the only point
-        {0.0, "12", -1, 0, '.', "12.", 0},
-        {3.4e-38, "12", -1, 0, '-', "12", 1},      // the default minimum is positive
-        {-10.0, "12", 0, 0, '-', "-12", 0},        // at any place in the text
-        {-10.0, "-12", 1, 2, '-', "-12", 1},       // one already there, even when selected
+        {0.0, "12", -1, 0, '7', "127", 0},   {0.0, "12", -1, 0, 'a', "12", 1},     {0.0, "12", -1, 0, 'e', "12", 1},
+        {0.0, "12", -1, 0, ',', "12", 1},    {0.0, "1.5", -1, 0, '.', "1.5", 1},   // a second point
+        {0.0, "1.5", 1, 1, '.', "1.5", 0},                                         // typed over the only point
+        {0.0, "12", -1, 0, '.', "12.", 0},   {3.4e-38, "12", -1, 0, '-', "12", 1}, // the default minimum is positive
+        {-10.0, "12", 0, 0, '-', "-12", 0},                                        // at any place in the text
+        {-10.0, "-12", 1, 2, '-', "-12", 1}, // one already there, even when selected
     };
     for (const auto& c : cases)
     {
@@ -97,10 +92,10 @@ TEST_F(DoubleEditTest, LeavingTheFieldClampsWithABeepPerBoundAndReformats)
     const ClampCase cases[] = {
         {0.0, 100.0, "%1.2f", "250", "100.00", 100.0, 1},
         {0.0, 100.0, "%1.2f", "12.3456", "12.35", 12.35, 0},
-        {3.4e-38, 3.4e+38, "%1.7f", "0", "0.0000000", 0.0, 1},  // clamped, then shown as 0
+        {3.4e-38, 3.4e+38, "%1.7f", "0", "0.0000000", 0.0, 1}, // clamped, then shown as 0
         {3.4e-38, 3.4e+38, "%1.7f", "", "0.0000000", 0.0, 1},
         {-10.0, 10.0, "%1.1f", "-25", "-10.0", -10.0, 1},
-        {5.0, 1.0, "%1.0f", "3", "1", 1.0, 2},                 // both tests run in turn
+        {5.0, 1.0, "%1.0f", "3", "1", 1.0, 2}, // both tests run in turn
     };
     for (const auto& c : cases)
     {
@@ -123,11 +118,11 @@ TEST_F(DoubleEditTest, ModifiedOnceTheShownTextDiffersFromTheInitialValue)
     TypeAndLeave("5.1");
     EXPECT_TRUE(m_edit.m_bModified);
     TypeAndLeave("5.0");
-    EXPECT_TRUE(m_edit.m_bModified);  // stays set until the next SetValue
+    EXPECT_TRUE(m_edit.m_bModified); // stays set until the next SetValue
     m_edit.SetValue(7.25);
     EXPECT_FALSE(m_edit.m_bModified);
     EXPECT_EQ(m_edit.text().toStdString(), "7.2");
-    EXPECT_DOUBLE_EQ(m_edit.GetValue(), 7.2);   // the value is what the field shows
+    EXPECT_DOUBLE_EQ(m_edit.GetValue(), 7.2); // the value is what the field shows
     EXPECT_DOUBLE_EQ(m_edit.m_dInitial, 7.25);
 }
 

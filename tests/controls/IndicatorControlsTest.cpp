@@ -48,8 +48,8 @@ TEST_F(IndicatorTest, WormColourRamp)
 {
     COrvinWorm worm;
     const std::pair<double, COLORREF> cases[] = {
-        {30, RGB(200, 200, 0)}, {45, RGB(100, 175, 0)}, {65, RGB(0, 75, 70)}, {0, RGB(200, 0, 0)},
-        {100, RGB(0, 0, 0)},    {80, RGB(20, 0, 90)},   {-20, RGB(200, 0, 0)}, {250, RGB(0, 0, 0)},  // held to the ramp
+        {30, RGB(200, 200, 0)}, {45, RGB(100, 175, 0)}, {65, RGB(0, 75, 70)},  {0, RGB(200, 0, 0)},
+        {100, RGB(0, 0, 0)},    {80, RGB(20, 0, 90)},   {-20, RGB(200, 0, 0)}, {250, RGB(0, 0, 0)}, // held to the ramp
     };
     for (const auto& [percent, colour] : cases)
         EXPECT_EQ(worm.ColourAt(percent, FALSE), colour) << percent;
@@ -84,7 +84,7 @@ TEST_F(IndicatorTest, WormColoursItsCellsAlongTheLongerSide)
             EXPECT_LE(qRed(p), static_cast<int>(GetRValue(base)) + 47) << x;
             EXPECT_GE(qGreen(p), static_cast<int>(GetGValue(base))) << x;
             EXPECT_LE(qGreen(p), static_cast<int>(GetGValue(base)) + 47) << x;
-            EXPECT_EQ(image.pixel(x, y), image.pixel(x + 3, y - y % 4));  // one colour per 4 x 4 cell
+            EXPECT_EQ(image.pixel(x, y), image.pixel(x + 3, y - y % 4)); // one colour per 4 x 4 cell
         }
     }
     worm.Animate(118, TRUE, 200);
@@ -101,7 +101,7 @@ TEST_F(IndicatorTest, RoundButtonIsRedWhenSetAndGreenWhenClear)
     button.SetState(TRUE);
     const QImage set = button.grab().toImage();
     EXPECT_EQ(set.pixel(10, 10), qRgb(255, 0, 0));
-    EXPECT_EQ(set.pixel(10, 0), qRgb(0, 0, 0));  // the black outline
+    EXPECT_EQ(set.pixel(10, 0), qRgb(0, 0, 0)); // the black outline
 }
 
 TEST_F(IndicatorTest, HotLinkTurnsPurpleOnlyAfterASuccessfulOpen)
@@ -111,11 +111,11 @@ TEST_F(IndicatorTest, HotLinkTurnsPurpleOnlyAfterASuccessfulOpen)
     QDesktopServices::setUrlHandler("zanttest", &catcher, "Open");
 
     CHotLink nothing;
-    nothing.OpenLink();  // neither address nor string id
+    nothing.OpenLink(); // neither address nor string id
     EXPECT_EQ(prompt.m_nBeeps, 0);
 
     CHotLink bad;
-    bad.m_strURL = "http://[::1";  // not an address
+    bad.m_strURL = "http://[::1"; // not an address
     bad.OpenLink();
     EXPECT_EQ(prompt.m_nBeeps, 1);
     EXPECT_FALSE(bad.m_bVisited);
@@ -149,7 +149,7 @@ TEST_F(IndicatorTest, StripIsCutIntoRecolouredImages)
         const QImage image = list.GetImage(i);
         EXPECT_EQ(image.size(), QSize(48, 48));
         EXPECT_EQ(image.pixel(0, 0), qRgb(212, 208, 200)) << i;
-        EXPECT_EQ(image.pixel(5, i), qRgb(10 * i, 0, 0)) << i;        // its own column of the strip
+        EXPECT_EQ(image.pixel(5, i), qRgb(10 * i, 0, 0)) << i; // its own column of the strip
         EXPECT_EQ(image.pixel(5, i + 1), qRgb(212, 208, 200)) << i;
     }
     EXPECT_TRUE(list.GetImage(13).isNull());
@@ -176,7 +176,7 @@ TEST_F(IndicatorTest, DisplayScaleAndPointsToPixels)
 
     const QFont font = CSystemDisplayScaling::InterfaceFont();
     EXPECT_EQ(font.pixelSize(), CSystemDisplayScaling::PointsToPixels(8.5, nullptr));
-    EXPECT_FALSE(QFontInfo(font).family().isEmpty());  // some sans face stands in
+    EXPECT_FALSE(QFontInfo(font).family().isEmpty()); // some sans face stands in
 }
 
 #include "IndicatorControlsTest.moc"

@@ -45,8 +45,11 @@ protected:
 
 TEST_F(OrvinListCtrlTest, OfferedNameIsCutAtTheFirstPointOrDash)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Board 7-2.zlf", "Board 7"}, {"Coupon.2", "Coupon"}, {"  Lot 4 .zif", "Lot 4"}, {"-x", ""}, {"plain", "plain"}};
+    const std::pair<const char*, const char*> cases[] = {{"Board 7-2.zlf", "Board 7"},
+                                                         {"Coupon.2", "Coupon"},
+                                                         {"  Lot 4 .zif", "Lot 4"},
+                                                         {"-x", ""},
+                                                         {"plain", "plain"}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(COrvinListCtrl::OfferedName(in), out) << in;
 }
@@ -69,8 +72,8 @@ TEST_F(OrvinListCtrlTest, ExportQuotesSpecialCellsAndKeepsLongCellsWhole)
 {
     const QString longCell(300, QChar('x'));
     Fill({"Name, first", "Note"}, {{"a \"b\"", "line1\nline2"}, {longCell, QString::fromUtf8("\xC2\xB5m")}});
-    EXPECT_EQ(Export(0, -1), "\"Name, first\",Note,\r\n\"a \"\"b\"\"\",\"line1\nline2\",\r\n" +
-                                 std::string(300, 'x') + ",\265m,\r\n");
+    EXPECT_EQ(Export(0, -1),
+              "\"Name, first\",Note,\r\n\"a \"\"b\"\"\",\"line1\nline2\",\r\n" + std::string(300, 'x') + ",\265m,\r\n");
 }
 
 TEST_F(OrvinListCtrlTest, CancelledOrUnwritableExportReturnsFalse)

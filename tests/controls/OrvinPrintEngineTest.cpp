@@ -63,7 +63,7 @@ TEST_F(OrvinPrintEngineTest, PageMetricsInHundredthsOfAnInchWithYUp)
     EXPECT_EQ(engine.m_nLinesPerPage, lines);
     engine.Reset();
     EXPECT_EQ(engine.m_nLinesPerPage + engine.m_nLineHeight + engine.m_nCharWidth + engine.m_nPageWidth, 0);
-    EXPECT_EQ(engine.m_rcPage.right, 850 - qRound(fm.averageCharWidth()));  // the rectangle stays
+    EXPECT_EQ(engine.m_rcPage.right, 850 - qRound(fm.averageCharWidth())); // the rectangle stays
 }
 
 TEST_F(OrvinPrintEngineTest, FitTextCutsToTheWidth)
@@ -84,7 +84,7 @@ TEST_F(OrvinPrintEngineTest, FitTextCutsToTheWidth)
         {"Impedance profile", twelve, FALSE, TRUE, "Impedance.."},
         {"Impedance profile", twelve, FALSE, FALSE, "Impedance pr"},
         {"Impedance profile", 2000, TRUE, TRUE, "Impedance profile"},
-        {"Impedanceprofile", twelveNoBlank, TRUE, FALSE, "Impedancepro"},  // no blank: no word cut
+        {"Impedanceprofile", twelveNoBlank, TRUE, FALSE, "Impedancepro"}, // no blank: no word cut
         {"", 100, TRUE, TRUE, ""},
         {"Impedance", 0, TRUE, TRUE, ""},
         {"Impedance", -50, FALSE, FALSE, ""},
@@ -92,7 +92,8 @@ TEST_F(OrvinPrintEngineTest, FitTextCutsToTheWidth)
     for (const auto& c : cases)
     {
         std::string text = c.text;
-        EXPECT_EQ(COrvinPrintEngine::FitText(dc, text, c.width, c.word, c.mark), c.expected) << c.text << " " << c.width;
+        EXPECT_EQ(COrvinPrintEngine::FitText(dc, text, c.width, c.word, c.mark), c.expected)
+            << c.text << " " << c.width;
         EXPECT_EQ(text, c.expected);
     }
 }
@@ -102,9 +103,8 @@ TEST_F(OrvinPrintEngineTest, TextBoxDrawsWholeLinesInsideAndTellsWhatIsLeft)
     CLoEnglishPainter dc(m_painter);
     COrvinPrintEngine engine;
     const int step = dc.TextHeight() + dc.ExternalLeading() + 2;
-    const LoRect box{100, -100, 400, -100 - 3 * step - step / 2};  // room for three lines
-    EXPECT_TRUE(engine.DrawTextBox(
-        dc, box, "Line one\r\nLine two\r\nLine three\r\nLine four\r\nLine five", FALSE));
+    const LoRect box{100, -100, 400, -100 - 3 * step - step / 2}; // room for three lines
+    EXPECT_TRUE(engine.DrawTextBox(dc, box, "Line one\r\nLine two\r\nLine three\r\nLine four\r\nLine five", FALSE));
     EXPECT_FALSE(InkOutside(QRect(100, 100, 300, 3 * step + step / 2)));
 
     const LoRect roomy{100, -500, 400, -800};
@@ -122,15 +122,17 @@ TEST_F(OrvinPrintEngineTest, BitmapIsStretchedIntoTheRectangleOrReported)
     ASSERT_EQ(prompt.m_messages.size(), 1u);
     EXPECT_EQ(prompt.m_messages[0], "Error loading bitmap!");
 
-    CBitmapResources::AddProvider([](UINT id) {
-        QImage image;
-        if (id == 4242)
+    CBitmapResources::AddProvider(
+        [](UINT id)
         {
-            image = QImage(2, 2, QImage::Format_RGB32);
-            image.fill(QColor(10, 200, 30));
-        }
-        return image;
-    });
+            QImage image;
+            if (id == 4242)
+            {
+                image = QImage(2, 2, QImage::Format_RGB32);
+                image.fill(QColor(10, 200, 30));
+            }
+            return image;
+        });
     COrvinPrintEngine::DrawBitmap(dc, LoRect{200, -300, 260, -340}, 4242);
     EXPECT_EQ(prompt.m_messages.size(), 1u);
     EXPECT_FALSE(InkOutside(QRect(200, 300, 60, 40)));
