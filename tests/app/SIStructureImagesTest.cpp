@@ -1,12 +1,10 @@
 #include "app/views/SIStructureImages.h"
 #include "app/views/StructurePicture.h"
+#include "controls/ControlsApp.h"
 #include "model/OrvinSIStructures.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
-#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -15,35 +13,6 @@ namespace
 
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 constexpr COLORREF kButtonFace = RGB(212, 208, 200);
-
-// Deletes the application when the test run ends.
-class CEndApplication : public testing::Environment
-{
-public:
-    explicit CEndApplication(QCoreApplication* app) : m_app(app) {}
-    void TearDown() override
-    {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QCoreApplication* m_app;
-};
-
-void EnsureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr)
-    {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* app = new QGuiApplication(argc, argv);
-        // The application ends with the test run, while the library's own statics still live.
-        testing::AddGlobalTestEnvironment(new CEndApplication(app));
-    }
-}
 
 int CountPixels(const QImage& image, QRgb colour)
 {
@@ -98,7 +67,7 @@ bool WhiteIsBackgroundOnly(const QImage& image)
 
 TEST(SIStructureImages, EveryStructureHasItsOwnPictureOnWhite)
 {
-    EnsureGuiApplication();
+    zant::test::EnsureApplication();
     const CSIStructureImages images;
     ASSERT_EQ(images.m_ImageList.GetImageCount(), g_nSIStructureCount);
     std::set<QByteArray> distinct;
@@ -119,7 +88,7 @@ TEST(SIStructureImages, EveryStructureHasItsOwnPictureOnWhite)
 
 TEST(SIStructureImages, StructureBitmapOnItsBackground)
 {
-    EnsureGuiApplication();
+    zant::test::EnsureApplication();
     QImage bitmap(3, 3, QImage::Format_RGB32);
     EXPECT_FALSE(CSIStructureImages::LoadStructureBitmap(13, bitmap, kButtonFace));
     EXPECT_EQ(bitmap.size(), QSize(3, 3)); // untouched

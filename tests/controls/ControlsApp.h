@@ -1,5 +1,5 @@
 #pragma once
-// The widget application every controls test runs in (offscreen), with the one fixed font
+// The widget application every Qt test runs in (offscreen), with the one fixed font
 // the tests measure text with.
 #include <gtest/gtest.h>
 
