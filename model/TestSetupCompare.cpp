@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -33,7 +34,7 @@ bool Differs(const CTestSetup& a, const CTestSetup& b, const Member& member)
     return std::visit(
         [&](auto m)
         {
-            using T = std::remove_reference_t<decltype(a.*m)>;
+            using T = std::remove_cvref_t<decltype(a.*m)>;
             if constexpr (std::is_same_v<T, double>)
                 return CCalculations::IsWithin(a.*m, b.*m, kSameValue) == FALSE;
             else
