@@ -23,6 +23,12 @@ void CreateFolders(const std::string& filePath)
         ::mkdir(filePath.substr(0, slash).c_str(), 0700);
 }
 
+CRegistryStore::SStamp StampOf(const struct stat& st)
+{
+    return {true, st.st_dev, st.st_ino, st.st_size,
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 class CLockFd
 {
 public:
@@ -97,13 +103,7 @@ void CRegistryStore::Refresh(bool locked)
     SStamp stamp;
     struct stat st;
     if (fd >= 0 && ::fstat(fd, &st) == 0)
-    {
-        stamp.exists = true;
-        stamp.dev = st.st_dev;
-        stamp.ino = st.st_ino;
-        stamp.size = st.st_size;
-        stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    }
+        stamp = StampOf(st);
     if (m_bLoaded && stamp == m_stamp)
     {
         if (fd >= 0)
@@ -194,8 +194,7 @@ bool CRegistryStore::Update(const std::function<bool(CRegistryTree&)>& change)
         struct stat st;
         if (::stat(m_strPath.c_str(), &st) == 0)
         {
-            m_stamp = {true, st.st_dev, st.st_ino, st.st_size,
-                       static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+            m_stamp = StampOf(st);
             m_bLoaded = true;
         }
     }

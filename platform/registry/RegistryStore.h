@@ -33,7 +33,7 @@ public:
     // true the tree is saved. False when the lock or the save failed (the change is dropped).
     bool Update(const std::function<bool(CRegistryTree&)>& change);
 
-private:
+    // What identifies one version of the file.
     struct SStamp
     {
         bool exists = false;
@@ -43,6 +43,8 @@ private:
         long long mtimeNs = 0;
         bool operator==(const SStamp&) const = default;
     };
+
+private:
     void SetFilePath(const std::string& path);
     // Brings m_tree up to date with the file; with the lock held a damaged file is moved aside.
     void Refresh(bool locked);
