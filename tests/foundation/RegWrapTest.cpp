@@ -1,6 +1,7 @@
 // The settings store: how each type of value is stored and read back, and the array rules.
 #include "foundation/RegWrap.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/RegistryTestFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,6 @@ constexpr const char* kSettings = "Software\\Orvin\\Orvin VIDOZ9i\\Settings";
 class RegWrap : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("ZANT_REGISTRY_FILE");
-        m_strOld = old ? old : "";
-        m_strPath = m_dir.File("Zant32.reg");
-        ::setenv("ZANT_REGISTRY_FILE", m_strPath.c_str(), 1);
-    }
-    void TearDown() override { ::setenv("ZANT_REGISTRY_FILE", m_strOld.c_str(), 1); }
-
     // The stored text of a value, read from the file by a store of its own.
     std::string Stored(const std::string& key, const char* name)
     {
@@ -44,9 +36,8 @@ protected:
         return has;
     }
 
-    zant::test::CTempDir m_dir;
-    std::string m_strPath;
-    std::string m_strOld;
+    zant::test::CRegistryTestFile m_file;
+    const std::string m_strPath = m_file.Path();
     CRegWrap m_reg{kSettings, HKEY_CURRENT_USER};
 };
 

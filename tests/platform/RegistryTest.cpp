@@ -2,6 +2,7 @@
 // and two processes.
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/RegistryTestFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 using zant::platform::CRegistryStore;
 using zant::platform::CRegistryTree;
 using zant::platform::SRegValue;
-using zant::test::CTempDir;
 
 namespace
 {
@@ -32,18 +32,8 @@ std::string Dword(DWORD n)
 class RegistryFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("ZANT_REGISTRY_FILE");
-        m_strOld = old ? old : "";
-        m_strPath = m_dir.File("Zant32.reg");
-        ::setenv("ZANT_REGISTRY_FILE", m_strPath.c_str(), 1);
-    }
-    void TearDown() override { ::setenv("ZANT_REGISTRY_FILE", m_strOld.c_str(), 1); }
-
-    CTempDir m_dir;
-    std::string m_strPath;
-    std::string m_strOld;
+    zant::test::CRegistryTestFile m_file;
+    const std::string m_strPath = m_file.Path();
 };
 
 } // namespace
