@@ -6,8 +6,9 @@
 #include "model/HorizontalUnit.h"
 #include "model/VDU.h"
 
-#if __has_include("foundation/RegWrap.h")
 #include "foundation/RegWrap.h"
+
+#include <iterator>
 
 namespace
 {
@@ -62,7 +63,7 @@ std::string ReadText(CRegWrap& reg, const char* pszName, const std::string& strD
 
 void CTestSetup::LoadFromRegistry(const char* pszName)
 {
-    CRegWrap reg(GetRegistryKeyPath(pszName).c_str());
+    CRegWrap reg(GetRegistryKeyPath(pszName).c_str(), HKEY_CURRENT_USER);
     SetDefaults();
     m_dVersion = kCurrentVersion;
     m_strDescription = ReadText(reg, "m_strDescription", "");
@@ -107,7 +108,7 @@ void CTestSetup::LoadFromRegistry(const char* pszName)
 
 void CTestSetup::SaveToRegistry(const char* pszName) const
 {
-    CRegWrap reg(GetRegistryKeyPath(pszName).c_str());
+    CRegWrap reg(GetRegistryKeyPath(pszName).c_str(), HKEY_CURRENT_USER);
     const auto writeInt = [&](const char* pszValue, int n) { reg.WriteDWORD(pszValue, static_cast<DWORD>(n)); };
     reg.WriteDouble("m_dVersion", m_dVersion);
     reg.WriteString("m_strDescription", m_strDescription.c_str());
@@ -148,14 +149,3 @@ void CTestSetup::SaveToRegistry(const char* pszName) const
     writeInt("m_bAutorunNextTest", m_bAutorunNextTest);
 }
 
-#else
-// Until the settings store is in the tree a named setup reads as the defaults it would give
-// when never saved.
-void CTestSetup::LoadFromRegistry(const char*)
-{
-    SetDefaults();
-    m_bDiffUnbalanceEnable = FALSE;
-    m_dIntermediateTolPlus = 10.0;
-}
-void CTestSetup::SaveToRegistry(const char*) const {}
-#endif
