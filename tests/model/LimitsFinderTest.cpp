@@ -68,6 +68,23 @@ TEST(LimitsFinder, SlopeOfAStraightLineIsExactAlsoNearTheEnds)
             << c.dFrom << ".." << c.dTo;
 }
 
+TEST(LimitsFinder, SlopeIsTakenOnTheWholeSmoothedProfile)
+{
+    Profile p;
+    unsigned nSeed = 7;
+    for (double& v : p)
+    {
+        nSeed = nSeed * 1103515245u + 12345u;
+        v = 50.0 + static_cast<double>((nSeed >> 16) & 0x7FFF) / 1000.0;
+    }
+    Profile s{};
+    CTestLimitsFinder::SmoothProfile(p.data(), s.data(), 251, 5, 8);
+    const std::pair<int, int> ends[] = {{0, 250}, {3, 7}, {75, 176}, {240, 10}, {100, 101}};
+    for (const auto& [nFrom, nTo] : ends)
+        EXPECT_EQ(CTestLimitsFinder::SlopeBetween(p.data(), 251.0, nFrom, nTo), (s[nTo] - s[nFrom]) / (nTo - nFrom))
+            << nFrom << ".." << nTo;
+}
+
 TEST(LimitsFinder, DataEnd)
 {
     zant::test::CScriptedPrompt prompt;
