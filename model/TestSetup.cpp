@@ -35,7 +35,7 @@ constexpr double kInchRanges[] = {2.5,  5.0,  7.5,  10.0, 12.5, 15.0, 17.5, 20.0
                                   27.5, 30.0, 32.5, 35.0, 37.5, 40.0, 45.0, 50.0, 75.0, 100.0};
 constexpr double kMillimetreRanges[] = {65,  100, 150, 200, 250,  300,  350,  400,  450,  500,
                                         600, 700, 800, 900, 1000, 1200, 1400, 1600, 1800, 2000};
-constexpr double kPicosecondRanges[] = {600,  1000, 2000, 3000,  4000,  5000,  6000,  7000, 8000,
+constexpr double kPicosecondRanges[] = {600,  1000,  2000,  3000,  4000,  5000,  6000,  7000, 8000,
                                         9000, 10000, 12000, 14000, 16000, 18000, 20000, 22000};
 
 struct RangeList
@@ -638,8 +638,8 @@ BOOL CTestSetup::CheckEnvelope() const
     { return SampleIndex(ConvertHorizontal(x, m_nHorizontalUnits, HU_PS, m_dVP), dFullScalePs); };
     const int i0 = toIndex(m_dTestFrom);
     const int i1 = toIndex(m_dTestTo);
-    const int w = zant::TruncToInt(ConvertHorizontal(m_dTolMinus, m_nHorizontalUnits, HU_PS, m_dVP) * kPoints /
-                                   dFullScalePs);
+    const int w =
+        zant::TruncToInt(ConvertHorizontal(m_dTolMinus, m_nHorizontalUnits, HU_PS, m_dVP) * kPoints / dFullScalePs);
     const int h = w / 2;
     const double dHalfBand = m_dTolPlus * 0.5;
     const double* pRef = m_wfReference.m_pDisplay->data();
@@ -841,7 +841,6 @@ BOOL CTestSetup::GetRegionSlope(double& dSlope) const
         return FALSE;
     CWaveform::Trace display{};
     m_wfMeasured.GetDisplayData(display);
-    dSlope = CTestLimitsFinder::SlopeBetween(display.data(), GetFullScale(m_nHorizontalUnits), m_dTestFrom,
-                                             m_dTestTo);
+    dSlope = CTestLimitsFinder::SlopeBetween(display.data(), GetFullScale(m_nHorizontalUnits), m_dTestFrom, m_dTestTo);
     return TRUE;
 }

@@ -21,8 +21,7 @@ CHDU ParseHorizontalName(const std::string& strName)
     CHDU hdu(strName);
     if (hdu.m_nUnit != CHDU::seconds || strName == CHDU::GetUnitName(CHDU::seconds))
         return hdu;
-    static constexpr const char* kBuiltInNames[] = {"Seconds", "ns",   "ps",    "Metres",
-                                                    "Millimetres", "Feet", "Inches"};
+    static constexpr const char* kBuiltInNames[] = {"Seconds", "ns", "ps", "Metres", "Millimetres", "Feet", "Inches"};
     for (int i = 0; i < static_cast<int>(std::size(kBuiltInNames)); ++i)
     {
         if (strName == kBuiltInNames[i])
@@ -81,8 +80,7 @@ void CTestSetup::LoadFromRegistry(const char* pszName)
     m_dTestFrom = ReadDouble(reg, "m_dTestFrom", 3.0);
     m_dTestTo = ReadDouble(reg, "m_dTestTo", 7.0);
     m_nTestType = ReadInt(reg, "m_nTestType", TypeSingleEnded);
-    m_nChannelSetup = static_cast<int>(
-        CCH(ReadText(reg, "ChannelSetup", CCH(m_nChannelSetup).GetName())).m_dwMask);
+    m_nChannelSetup = static_cast<int>(CCH(ReadText(reg, "ChannelSetup", CCH(m_nChannelSetup).GetName())).m_dwMask);
     m_nGroupSpreadIndex = ReadInt(reg, "m_nGroupSpreadIndex", -1);
     m_dDifferentialUnbalance = ReadDouble(reg, "m_dDifferentialUnbalance", 15.0);
     m_dLossStartDist = ReadDouble(reg, "m_dLossStartDist", 0.0);
@@ -148,4 +146,3 @@ void CTestSetup::SaveToRegistry(const char* pszName) const
     writeInt("m_bTolOhmsSelected", m_bTolOhmsSelected);
     writeInt("m_bAutorunNextTest", m_bAutorunNextTest);
 }
-
