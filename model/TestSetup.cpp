@@ -472,30 +472,27 @@ double CTestSetup::GetLowerIntermediateLimit() const
 
 double CTestSetup::GetLPEUpperLimit(BOOL bPoint1) const
 {
-    if (m_nTestMethod != MethodLPE)
-        return 0.0;
-    return UpperLimitAround(bPoint1 != FALSE ? m_dNominalZ : m_dLPEZ_2);
+    return m_nTestMethod == MethodLPE ? UpperLimitAround(LPENominal(bPoint1)) : 0.0;
 }
 
 double CTestSetup::GetLPELowerLimit(BOOL bPoint1) const
 {
-    if (m_nTestMethod != MethodLPE)
-        return 0.0;
-    return LowerLimitAround(bPoint1 != FALSE ? m_dNominalZ : m_dLPEZ_2);
+    return m_nTestMethod == MethodLPE ? LowerLimitAround(LPENominal(bPoint1)) : 0.0;
 }
 
 double CTestSetup::GetLPEUpperIntermediateLimit(BOOL bPoint1) const
 {
-    if (m_nTestMethod != MethodLPE || !HasIntermediateBand())
-        return 0.0;
-    return UpperIntermediateAround(bPoint1 != FALSE ? m_dNominalZ : m_dLPEZ_2);
+    return m_nTestMethod == MethodLPE && HasIntermediateBand() ? UpperIntermediateAround(LPENominal(bPoint1)) : 0.0;
 }
 
 double CTestSetup::GetLPELowerIntermediateLimit(BOOL bPoint1) const
 {
-    if (m_nTestMethod != MethodLPE || !HasIntermediateBand())
-        return 0.0;
-    return LowerIntermediateAround(bPoint1 != FALSE ? m_dNominalZ : m_dLPEZ_2);
+    return m_nTestMethod == MethodLPE && HasIntermediateBand() ? LowerIntermediateAround(LPENominal(bPoint1)) : 0.0;
+}
+
+double CTestSetup::LPENominal(BOOL bPoint1) const
+{
+    return bPoint1 != FALSE ? m_dNominalZ : m_dLPEZ_2;
 }
 
 int CTestSetup::BandStatus(double v, double dZ) const

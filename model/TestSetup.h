@@ -203,6 +203,8 @@ private:
     double LowerIntermediateAround(double dZ) const;
     double UpperIntermediateAround(double dZ) const;
     bool HasIntermediateBand() const;
+    // The nominal impedance of launch point 1 or 2.
+    double LPENominal(BOOL bPoint1) const;
     // Status of a value against the band around dZ; both limits exclusive.
     int BandStatus(double v, double dZ) const;
     // Odd, even, unbalance and crosstalk of a differential pair over the region.

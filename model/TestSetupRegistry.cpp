@@ -74,8 +74,7 @@ void CTestSetup::LoadFromRegistry(const char* pszName)
     m_fLossCompensation = ReadDouble(reg, "m_fLossCompensation", 0.0);
     m_nTestMethod = ReadInt(reg, "m_nTestMethod", MethodAbsolute);
     SetHorizontalUnits(ParseHorizontalName(ReadText(reg, "Horizontal", CHDU::GetUnitName(GetHDU().m_nUnit))));
-    ReadText(reg, "Vertical", CVDU::GetUnitName(CVDU::ohms)); // always ohms: the scale is not kept
-    m_nVerticalScale = 2;
+    m_nVerticalScale = 2; // "Vertical" always holds ohms: the scale itself is not kept
     m_dProbeLength = ReadDouble(reg, "m_dProbeLength", 4.7);
     m_dTestFrom = ReadDouble(reg, "m_dTestFrom", 3.0);
     m_dTestTo = ReadDouble(reg, "m_dTestTo", 7.0);
