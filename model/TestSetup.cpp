@@ -152,6 +152,15 @@ std::string SubstituteTexts(const std::string& strText, std::initializer_list<st
     return strOut;
 }
 
+// The text of an enumeration value from its consecutive string ids; "???" for other values.
+std::string EnumText(int nValue, int nFirst, std::initializer_list<UINT> ids)
+{
+    const int nIndex = nValue - nFirst;
+    if (nIndex < 0 || nIndex >= static_cast<int>(ids.size()))
+        return LoadStr(IDS_UNKNOWN);
+    return LoadStr(ids.begin()[nIndex]);
+}
+
 CConvert ConverterFor(double dVp)
 {
     CConvert conv;
@@ -379,32 +388,12 @@ std::string CTestSetup::FormatHorizontal(double dValue) const
 
 std::string CTestSetup::GetTestTypeString() const
 {
-    switch (m_nTestType)
-    {
-    case TypeSingleEnded:
-        return LoadStr(IDS_TYPE_SINGLE_ENDED);
-    case TypeDifferential:
-        return LoadStr(IDS_TYPE_DIFFERENTIAL);
-    case TypeGroundlessDifferential:
-        return LoadStr(IDS_TYPE_GROUNDLESS);
-    default:
-        return LoadStr(IDS_UNKNOWN);
-    }
+    return EnumText(m_nTestType, TypeSingleEnded, {IDS_TYPE_SINGLE_ENDED, IDS_TYPE_DIFFERENTIAL, IDS_TYPE_GROUNDLESS});
 }
 
 std::string CTestSetup::GetLossCompensationMethodString() const
 {
-    switch (m_nLossCompensationMethod)
-    {
-    case LossDefault:
-        return LoadStr(IDS_LOSS_DEFAULT);
-    case LossUser:
-        return LoadStr(IDS_LOSS_USER);
-    case LossNormalized:
-        return LoadStr(IDS_LOSS_NORMALIZED);
-    default:
-        return LoadStr(IDS_UNKNOWN);
-    }
+    return EnumText(m_nLossCompensationMethod, LossDefault, {IDS_LOSS_DEFAULT, IDS_LOSS_USER, IDS_LOSS_NORMALIZED});
 }
 
 std::string CTestSetup::GetChannelDigits() const
