@@ -5,7 +5,8 @@
 
 #include <QPainter>
 
-#include <regex>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -210,13 +211,11 @@ CStructurePicture::Description CStructurePicture::Describe(const std::string& na
         d.nKind = KindEmpty;
         return d;
     }
-    static const std::regex portsPattern(R"(Ext\. (\d) Port)");
-    static const std::regex codePattern(R"((\d[BAERS])+)");
-    std::smatch m;
-    if (std::regex_match(name, m, portsPattern))
+    if (name.size() == 11 && name.compare(0, 5, "Ext. ") == 0 && name.compare(6, 5, " Port") == 0 && name[5] >= '1' &&
+        name[5] <= '9')
     {
         d.nKind = KindPorts;
-        d.nPorts = m[1].str()[0] - '0';
+        d.nPorts = name[5] - '0';
         return d;
     }
     // The layer code: the last word, counts followed by the kind of layer.
@@ -224,8 +223,13 @@ CStructurePicture::Description CStructurePicture::Describe(const std::string& na
     if (blank == std::string::npos)
         return d;
     const std::string code = name.substr(blank + 1);
-    if (!std::regex_match(code, codePattern))
+    if (code.empty() || code.size() % 2 != 0)
         return d;
+    for (std::size_t i = 0; i < code.size(); i += 2)
+    {
+        if (code[i] < '1' || code[i] > '9' || std::string_view("BAERS").find(code[i + 1]) == std::string_view::npos)
+            return d;
+    }
     for (std::size_t i = 0; i + 1 < code.size(); i += 2)
     {
         const int n = code[i] - '0';
