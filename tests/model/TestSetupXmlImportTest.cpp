@@ -337,17 +337,14 @@ TEST_F(ImportFixture, ToleranceInOhmsOverASavedNominalOfZeroKeepsItsDefault)
     CTestSetup zero(FALSE);
     zero.m_dNominalZ = 0.0;
     zero.m_dTolPlus = 7.0;
+    zero.m_dTolMinus = 6.0;
     zero.SaveToRegistry(nullptr);
-    CTestSetup check(FALSE);
-    check.LoadFromRegistry(nullptr);
-    const bool bStored = check.m_dNominalZ == 0.0;
 
-    const CTestSetup test = ImportOne({{"TolerancePlusOhms", "5"}});
+    const CTestSetup test = ImportOne({{"TolerancePlusOhms", "5"}, {"ToleranceMinusOhms", "abc"}});
     ::setenv("ZANT_REGISTRY_FILE", saved.c_str(), 1);
-    if (!bStored)
-        GTEST_SKIP() << "the settings store keeps no default test in this build";
     EXPECT_DOUBLE_EQ(test.m_dNominalZ, 0.0);
     EXPECT_DOUBLE_EQ(test.m_dTolPlus, 7.0);
+    EXPECT_DOUBLE_EQ(test.m_dTolMinus, 6.0);
 }
 
 TEST_F(ImportFixture, BlocksOfAChangedFileAreReadAgain)
