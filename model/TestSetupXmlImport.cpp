@@ -129,27 +129,8 @@ public:
     }
 
     // A text that is no number reads as 0; so does "nan", which no limit could hold.
-    SNumber Number(const char* pszTag) const
-    {
-        const SElement e = Text(pszTag);
-        SNumber n;
-        n.bFound = e.bFound;
-        n.bRead = !e.strText.empty();
-        n.dValue = n.bRead ? zant::AtoF(e.strText) : 0.0;
-        if (std::isnan(n.dValue))
-            n.dValue = 0.0;
-        return n;
-    }
-
-    SNumber Integer(const char* pszTag) const
-    {
-        const SElement e = Text(pszTag);
-        SNumber n;
-        n.bFound = e.bFound;
-        n.bRead = !e.strText.empty();
-        n.dValue = n.bRead ? zant::AtoI(e.strText) : 0;
-        return n;
-    }
+    SNumber Number(const char* pszTag) const { return Value(pszTag, false); }
+    SNumber Integer(const char* pszTag) const { return Value(pszTag, true); }
 
     void Log(const std::string& strLine) const
     {
@@ -158,6 +139,19 @@ public:
     }
 
 private:
+    SNumber Value(const char* pszTag, bool bInteger) const
+    {
+        const SElement e = Text(pszTag);
+        SNumber n;
+        n.bFound = e.bFound;
+        n.bRead = !e.strText.empty();
+        if (n.bRead)
+            n.dValue = bInteger ? zant::AtoI(e.strText) : zant::AtoF(e.strText);
+        if (std::isnan(n.dValue))
+            n.dValue = 0.0;
+        return n;
+    }
+
     const CXMLLineIndex& m_index;
     int m_nBlockLine;
     const char* m_pszBlockTag;

@@ -39,8 +39,17 @@ std::string OneBlock(const std::vector<std::pair<std::string, std::string>>& ele
     return xml + "  </Setup>\r\n</OrvinXML>\r\n";
 }
 
+// Each test starts from a settings store of its own, with no saved default test.
 struct ImportFixture : testing::Test
 {
+    ImportFixture()
+    {
+        const char* previous = std::getenv("ZANT_REGISTRY_FILE");
+        m_strPreviousSettings = previous != nullptr ? previous : "";
+        ::setenv("ZANT_REGISTRY_FILE", m_dir.File("settings.reg").c_str(), 1);
+    }
+    ~ImportFixture() override { ::setenv("ZANT_REGISTRY_FILE", m_strPreviousSettings.c_str(), 1); }
+
     // Imports block 1 of a file holding the elements; the log is not open.
     CTestSetup ImportOne(const std::vector<std::pair<std::string, std::string>>& elements)
     {
@@ -54,6 +63,17 @@ struct ImportFixture : testing::Test
         return test;
     }
 
+    // Opens the kept exchange file of several setup blocks.
+    void OpenSetups(COrvinXMLFile& file) { ASSERT_TRUE(file.OpenWithRetry((kData + "setups.xml").c_str(), 0)); }
+
+    // All blocks of the kept exchange file, imported with the log as given.
+    std::vector<CTestSetup> ImportSetups(COrvinDebugTextFile& log)
+    {
+        COrvinXMLFile file;
+        OpenSetups(file);
+        return ImportAll(file, log);
+    }
+
     // A log as the importer keeps it, without time stamps so that it can be compared.
     void OpenLog(COrvinDebugTextFile& log)
     {
@@ -64,17 +84,16 @@ struct ImportFixture : testing::Test
     }
 
     CTempDir m_dir;
+    std::string m_strPreviousSettings;
 };
 
 } // namespace
 
 TEST_F(ImportFixture, LogOfEveryElementMatchesTheKeptLog)
 {
-    COrvinXMLFile file;
-    ASSERT_TRUE(file.OpenWithRetry((kData + "setups.xml").c_str(), 0));
     COrvinDebugTextFile log;
     OpenLog(log);
-    const std::vector<CTestSetup> tests = ImportAll(file, log);
+    const std::vector<CTestSetup> tests = ImportSetups(log);
     log.Close();
     EXPECT_EQ(tests.size(), 5u);
     EXPECT_EQ(ReadFile(m_dir.File("import.txt")), ReadFile(kData + "setups.log"));
@@ -82,10 +101,8 @@ TEST_F(ImportFixture, LogOfEveryElementMatchesTheKeptLog)
 
 TEST_F(ImportFixture, EveryElementReplacesItsSetting)
 {
-    COrvinXMLFile file;
-    ASSERT_TRUE(file.OpenWithRetry((kData + "setups.xml").c_str(), 0));
     COrvinDebugTextFile log;
-    const std::vector<CTestSetup> tests = ImportAll(file, log);
+    const std::vector<CTestSetup> tests = ImportSetups(log);
     ASSERT_EQ(tests.size(), 5u);
 
     const CTestSetup& t = tests[0];
@@ -121,7 +138,7 @@ TEST_F(ImportFixture, EveryElementReplacesItsSetting)
 TEST_F(ImportFixture, EmptyBlockGivesTheDefaultTestWithItsThreeExceptions)
 {
     COrvinXMLFile file;
-    ASSERT_TRUE(file.OpenWithRetry((kData + "setups.xml").c_str(), 0));
+    OpenSetups(file);
     COrvinDebugTextFile log;
     CTestSetup test(FALSE);
     // Block 1 first: nothing of it may carry over into block 2.
@@ -142,10 +159,8 @@ TEST_F(ImportFixture, EmptyBlockGivesTheDefaultTestWithItsThreeExceptions)
 
 TEST_F(ImportFixture, ValuesAreHeldWithinTheLimitsOfTheTestsUnit)
 {
-    COrvinXMLFile file;
-    ASSERT_TRUE(file.OpenWithRetry((kData + "setups.xml").c_str(), 0));
     COrvinDebugTextFile log;
-    const std::vector<CTestSetup> tests = ImportAll(file, log);
+    const std::vector<CTestSetup> tests = ImportSetups(log);
     ASSERT_EQ(tests.size(), 5u);
 
     const CTestSetup& ns = tests[2];
@@ -203,7 +218,7 @@ TEST_F(ImportFixture, ValuesAreHeldWithinTheLimitsOfTheTestsUnit)
 TEST_F(ImportFixture, MissingBlockLeavesTestAndLogAndEndsAtTheFileEnd)
 {
     COrvinXMLFile file;
-    ASSERT_TRUE(file.OpenWithRetry((kData + "setups.xml").c_str(), 0));
+    OpenSetups(file);
     COrvinDebugTextFile log;
     OpenLog(log);
     CTestSetup test(FALSE);
@@ -222,7 +237,7 @@ TEST_F(ImportFixture, MissingBlockLeavesTestAndLogAndEndsAtTheFileEnd)
 TEST_F(ImportFixture, FileStandsAtTheBlockAfterTheImport)
 {
     COrvinXMLFile file;
-    ASSERT_TRUE(file.OpenWithRetry((kData + "setups.xml").c_str(), 0));
+    OpenSetups(file);
     COrvinDebugTextFile log;
     CTestSetup test(FALSE);
     ASSERT_TRUE(test.LoadFromXMLFile(file, "Setup", 3, log));
@@ -330,10 +345,7 @@ TEST_F(ImportFixture, VerticalScaleUnbalanceAndStructure)
 
 TEST_F(ImportFixture, ToleranceInOhmsOverASavedNominalOfZeroKeepsItsDefault)
 {
-    // The settings of this test only: a default test with 0 ohms and a 7 % tolerance.
-    const char* previous = std::getenv("ZANT_REGISTRY_FILE");
-    const std::string saved = previous != nullptr ? previous : "";
-    ::setenv("ZANT_REGISTRY_FILE", m_dir.File("zero.reg").c_str(), 1);
+    // A saved default test of 0 ohms with tolerances of 7 and 6 %.
     CTestSetup zero(FALSE);
     zero.m_dNominalZ = 0.0;
     zero.m_dTolPlus = 7.0;
@@ -341,7 +353,6 @@ TEST_F(ImportFixture, ToleranceInOhmsOverASavedNominalOfZeroKeepsItsDefault)
     zero.SaveToRegistry(nullptr);
 
     const CTestSetup test = ImportOne({{"TolerancePlusOhms", "5"}, {"ToleranceMinusOhms", "abc"}});
-    ::setenv("ZANT_REGISTRY_FILE", saved.c_str(), 1);
     EXPECT_DOUBLE_EQ(test.m_dNominalZ, 0.0);
     EXPECT_DOUBLE_EQ(test.m_dTolPlus, 7.0);
     EXPECT_DOUBLE_EQ(test.m_dTolMinus, 6.0);
