@@ -15,8 +15,8 @@
 #include "model/XMLLineIndex.h"
 
 #include <cmath>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -35,9 +35,9 @@ struct Keyword
 };
 
 constexpr Keyword kMethodKeywords[] = {{"Average", MethodAverage}, {"Absolute", MethodAbsolute}, {"LPE", MethodLPE}};
-constexpr Keyword kUnitKeywords[] = {{"Feet", HU_FEET},         {"Inches", HU_INCHES}, {"Metre", HU_METRES},
-                                     {"Millimetres", HU_MILLIMETRES}, {"Nano", HU_NS},  {"Pico", HU_PS},
-                                     {"Second", HU_SECONDS}};
+constexpr Keyword kUnitKeywords[] = {
+    {"Feet", HU_FEET}, {"Inches", HU_INCHES}, {"Metre", HU_METRES},  {"Millimetres", HU_MILLIMETRES},
+    {"Nano", HU_NS},   {"Pico", HU_PS},       {"Second", HU_SECONDS}};
 constexpr Keyword kTypeKeywords[] = {
     {"Single", TypeSingleEnded}, {"Differ", TypeDifferential}, {"Ground", TypeGroundlessDifferential}};
 constexpr Keyword kLossKeywords[] = {{"Default", LossDefault}, {"LossUser", LossUser}, {"LossNorm", LossNormalized}};
@@ -190,11 +190,12 @@ void ImportText(const CSetupBlock& block, const char* pszTag, std::string& strTa
     }
     if (!e.strText.empty())
         strTarget = e.strText;
-    block.Log(zant::Format("Read '%s' from %s - using '%s'", e.strText.c_str(), Tag(pszTag).c_str(), strTarget.c_str()));
+    block.Log(
+        zant::Format("Read '%s' from %s - using '%s'", e.strText.c_str(), Tag(pszTag).c_str(), strTarget.c_str()));
 }
 
-void ImportNumber(const CSetupBlock& block, const char* pszTag, double& dTarget, Bound bound, double dLow,
-                  double dHigh, bool bNoDash = false)
+void ImportNumber(const CSetupBlock& block, const char* pszTag, double& dTarget, Bound bound, double dLow, double dHigh,
+                  bool bNoDash = false)
 {
     const SNumber n = block.Number(pszTag);
     if (!n.bFound)
@@ -408,8 +409,8 @@ BOOL CTestSetup::LoadFromXMLFile(COrvinXMLFile& file, const char* pszBlockTag, i
     }
     else
     {
-        block.Log(zant::Format("'%s' not found, using default '%s'", Tag("LPEP2Enable").c_str(),
-                               FlagName(m_bLPEEnable_2)));
+        block.Log(
+            zant::Format("'%s' not found, using default '%s'", Tag("LPEP2Enable").c_str(), FlagName(m_bLPEEnable_2)));
     }
 
     ImportNumber(block, "LPEP2Impedance", m_dLPEZ_2, Bound::inside, 0.1, 250.0);

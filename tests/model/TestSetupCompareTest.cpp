@@ -44,9 +44,9 @@ struct SettingCase
 {
     const char* name;
     std::function<void(CTestSetup&)> change;
-    int compare;  // severity of Compare
-    int group;    // the edit group of the setting
-    int grouped;  // severity of CompareSelectedGroups with that group alone
+    int compare; // severity of Compare
+    int group;   // the edit group of the setting
+    int grouped; // severity of CompareSelectedGroups with that group alone
 };
 
 const std::vector<SettingCase>& SettingCases()

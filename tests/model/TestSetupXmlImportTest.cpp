@@ -164,7 +164,7 @@ TEST_F(ImportFixture, ValuesAreHeldWithinTheLimitsOfTheTestsUnit)
     ASSERT_EQ(tests.size(), 5u);
 
     const CTestSetup& ns = tests[2];
-    EXPECT_DOUBLE_EQ(ns.m_dNominalZ, 0.1);   // "abc" reads as 0
+    EXPECT_DOUBLE_EQ(ns.m_dNominalZ, 0.1); // "abc" reads as 0
     EXPECT_DOUBLE_EQ(ns.m_dVP, 0.33);
     EXPECT_EQ(ns.m_nTestMethod, MethodLPE); // trimmed keyword
     EXPECT_EQ(ns.m_nHorizontalUnits, HU_NS);
@@ -180,15 +180,15 @@ TEST_F(ImportFixture, ValuesAreHeldWithinTheLimitsOfTheTestsUnit)
     EXPECT_EQ(ns.m_bDiffUnbalanceEnable, FALSE);
     EXPECT_DOUBLE_EQ(ns.m_dLossStartDist, 0.0); // a copy without loss compensation has no start
     EXPECT_NEAR(ns.m_fLossCompensation, 19.4747, 1e-4);
-    EXPECT_DOUBLE_EQ(ns.m_dLPEAt_1, 1.0);  // 22 is not strictly inside
-    EXPECT_EQ(ns.m_bLPEEnable_2, FALSE);   // "True"
-    EXPECT_DOUBLE_EQ(ns.m_dLPEZ_2, 50.0);  // 250 is not strictly inside
+    EXPECT_DOUBLE_EQ(ns.m_dLPEAt_1, 1.0); // 22 is not strictly inside
+    EXPECT_EQ(ns.m_bLPEEnable_2, FALSE);  // "True"
+    EXPECT_DOUBLE_EQ(ns.m_dLPEZ_2, 50.0); // 250 is not strictly inside
     EXPECT_DOUBLE_EQ(ns.m_dLPEAt_2, 21.0);
     EXPECT_DOUBLE_EQ(ns.m_dLPERegressionStart, 2.0); // swapped
     EXPECT_DOUBLE_EQ(ns.m_dLPERegressionEnd, 6.0);
     EXPECT_EQ(ns.m_nStructureNumber, 0);
     EXPECT_EQ(ns.m_nLossCompensationMethod, LossDefault); // LPE wins
-    EXPECT_NEAR(ns.m_fLossCompensation, 19.4747, 1e-4);    // kept as imported
+    EXPECT_NEAR(ns.m_fLossCompensation, 19.4747, 1e-4);   // kept as imported
 
     const CTestSetup& empty = tests[3];
     EXPECT_DOUBLE_EQ(empty.m_dNominalZ, 50.0);
@@ -284,7 +284,7 @@ TEST_F(ImportFixture, ChannelsFollowTheTestType)
         int expected;
     };
     const Case cases[] = {
-        {"Single Ended", "12", 0x01}, {"Single Ended", "7", 0x40},        {"Groundless", "", 0x01},
+        {"Single Ended", "12", 0x01}, {"Single Ended", "7", 0x40},       {"Groundless", "", 0x01},
         {"Differential", "3", 0x0C},  {"Differential", "2", 0x03},       {"Differential", "78", 0xC0},
         {"Differential", "13", 0x03}, {"Differential", "Ch none", 0x03}, {"Groundless", "56", 0x01},
     };
@@ -327,8 +327,8 @@ TEST_F(ImportFixture, NumberLimitsAndRanges)
         {{{"LPERegressionEnd", "-500"}}, &CTestSetup::m_dLPERegressionStart, -500.0},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(ImportOne(c.elements).*c.member, c.expected, 0.005) << c.elements.front().first << " "
-                                                                       << c.elements.front().second;
+        EXPECT_NEAR(ImportOne(c.elements).*c.member, c.expected, 0.005)
+            << c.elements.front().first << " " << c.elements.front().second;
 }
 
 TEST_F(ImportFixture, VerticalScaleUnbalanceAndStructure)
