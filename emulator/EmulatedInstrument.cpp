@@ -101,8 +101,8 @@ void CEmulatedInstrument::ReceiveOut(const BYTE* pData, int nLength)
 
 void CEmulatedInstrument::Answer(std::vector<BYTE> content)
 {
-    if (HasFault(kNoReply))
-        return;
+    if (HasFault(kNoReply) || content.empty())
+        return;  // an empty block sends nothing
     const std::size_t nContent = content.size();
     content.resize(RoundUp(nContent), 0);
     if (HasFault(kShortBlock))
@@ -139,8 +139,8 @@ void CEmulatedInstrument::Execute(const std::vector<BYTE>& cmd)
     switch (cmd[0])
     {
     case kPing:
-        reply[0] = 0x55;
-        reply[1] = 0xAA;
+        reply[0] = m_byPingReply[0];
+        reply[1] = m_byPingReply[1];
         Answer(reply);
         break;
     case kHandshake:

@@ -75,6 +75,7 @@ public:
     std::array<BYTE, 256> m_byRegisters{};
     BYTE m_byRelays = 0;
     BYTE m_byLeds = 0;
+    BYTE m_byPingReply[2] = {0x55, 0xAA};  // the alive answer
     int m_nLastHandshake = 0;               // 1 after opening, 2 before closing
     std::vector<std::vector<BYTE>> m_commands;  // every packet or block as received whole
     int m_nStores[3] = {};                  // stores per bank number

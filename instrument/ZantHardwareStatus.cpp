@@ -139,6 +139,7 @@ BOOL CZantHardwareStatus::Parse(const std::vector<BYTE>& block, std::int64_t tNo
     Reset();
     if (block.size() < static_cast<std::size_t>(kBaseLength))
         return FALSE;
+    m_bPresent = TRUE;  // the model of the block follows from its revision
     CBlockReader in(block);
     in.Skip(1);
     m_nHardwareRevision = static_cast<int>(in.U16());
@@ -181,7 +182,6 @@ BOOL CZantHardwareStatus::Parse(const std::vector<BYTE>& block, std::int64_t tNo
         m_nBaselineCalCount = static_cast<int>(in.U16());
         m_nBaselineLevel = static_cast<int>(in.U16());
     }
-    m_bPresent = TRUE;
     return TRUE;
 }
 
