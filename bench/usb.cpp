@@ -24,38 +24,34 @@ void Report(benchmark::State& state, const CCountingUsbPort& port)
     state.counters["bytes_in"] = benchmark::Counter(static_cast<double>(port.m_nBytesIn), avg);
 }
 
-void BM_Open(benchmark::State& state)
+// Runs op once per iteration on an opened instrument and reports the transfers it took.
+template <typename Op> void Measure(benchmark::State& state, Op op)
 {
     Rig rig;
     CTDRUSB dev(rig.port);
     rig.port->ResetCounts();
     for (auto _ : state)
-        benchmark::DoNotOptimize(dev.Open());
+        benchmark::DoNotOptimize(op(dev));
     Report(state, *rig.port);
+}
+
+void BM_Open(benchmark::State& state)
+{
+    Measure(state, [](CTDRUSB& dev) { return dev.Open(); });
 }
 BENCHMARK(BM_Open);
 
 void BM_StatusRead(benchmark::State& state)
 {
-    Rig rig;
-    CTDRUSB dev(rig.port);
-    rig.port->ResetCounts();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(dev.GetHardwareStatus(TRUE)->m_bPresent);
-    Report(state, *rig.port);
+    Measure(state, [](CTDRUSB& dev) { return dev.GetHardwareStatus(TRUE)->m_bPresent; });
 }
 BENCHMARK(BM_StatusRead);
 
 void BM_Acquire251(benchmark::State& state)
 {
-    Rig rig;
-    CTDRUSB dev(rig.port);
-    rig.port->ResetCounts();
     std::vector<double> trace;
     int nWordA = 0, nRef = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(dev.Acquire(trace, &nWordA, &nRef, 251, 12e-9, 8, TRUE));
-    Report(state, *rig.port);
+    Measure(state, [&](CTDRUSB& dev) { return dev.Acquire(trace, &nWordA, &nRef, 251, 12e-9, 8, TRUE); });
 }
 BENCHMARK(BM_Acquire251);
 } // namespace

@@ -113,7 +113,7 @@ TEST(Emulator, AcquisitionGivesTheLevelOfTheActiveRelaysAndTheTrailer)
 TEST(Emulator, WriteBlockIsCollectedWholeBeforeItActs)
 {
     Wire w;
-    Bytes block = {'$', 2, 0x10, 0x00, 100, 0};  // 100 bytes at 16 of the main bank: 128 on the wire
+    Bytes block = {'$', 2, 0x10, 0x00, 100, 0}; // 100 bytes at 16 of the main bank: 128 on the wire
     for (int i = 0; i < 100; ++i)
         block.push_back(static_cast<BYTE>(i + 1));
     block.resize(128, 0);
@@ -134,13 +134,13 @@ TEST(Emulator, BanksStoreAndPowerCycle)
 {
     Wire w;
     w.m_pEmu->Bank(1)[4095] = 0x77;
-    ASSERT_TRUE(w.Send({'#', 1, 0xFF, 0x0F, 1, 0}));  // the last byte of the relay bank
+    ASSERT_TRUE(w.Send({'#', 1, 0xFF, 0x0F, 1, 0})); // the last byte of the relay bank
     Bytes r = w.Receive();
     EXPECT_EQ(r[2], 1);
     EXPECT_EQ(r[3], 0x77);
-    ASSERT_TRUE(w.Send({'#', 1, 0xFF, 0x0F, 2, 0}));  // one beyond the end: refused
+    ASSERT_TRUE(w.Send({'#', 1, 0xFF, 0x0F, 2, 0})); // one beyond the end: refused
     EXPECT_EQ(w.Receive()[2], 0);
-    ASSERT_TRUE(w.Send({'#', 3, 0, 0, 1, 0}));  // no such bank
+    ASSERT_TRUE(w.Send({'#', 3, 0, 0, 1, 0})); // no such bank
     EXPECT_EQ(w.Receive()[2], 0);
 
     w.m_pEmu->PowerCycle();

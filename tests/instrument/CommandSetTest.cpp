@@ -67,7 +67,7 @@ TEST_F(CommandSetTest, TimesTravelAsTheLow16BitsOfWholePicoseconds)
     EXPECT_EQ(CTDRUSB::TimeToWire(70e-9), 4464);
     EXPECT_EQ(CTDRUSB::TimeToWire(3.75e-9), 3749);
     EXPECT_EQ(CTDRUSB::TimeToWire(std::nan("")), 0);
-    EXPECT_EQ(CTDRUSB::TimeToWire(1e300), CTDRUSB::TimeToWire(1e300));  // defined, no trap
+    EXPECT_EQ(CTDRUSB::TimeToWire(1e300), CTDRUSB::TimeToWire(1e300)); // defined, no trap
     EXPECT_EQ(CTDRUSB::TimeToPs(std::nan("")), 0);
     EXPECT_EQ(CTDRUSB::TimeToPs(-2.5e-12), -2);
 }
@@ -90,7 +90,7 @@ TEST_F(CommandSetTest, EdgeSearchEndIsHeldAtTheLastWireTime)
     CTDRUSB& dev = Device();
     m_pSource->m_wEdgePs = 65000;
     double dEdge = 0;
-    EXPECT_TRUE(dev.SearchEdge(0, 2048 * 40e-12, 1e-12, &dEdge));  // sweep end beyond 65.535 ns
+    EXPECT_TRUE(dev.SearchEdge(0, 2048 * 40e-12, 1e-12, &dEdge)); // sweep end beyond 65.535 ns
     EXPECT_EQ(Sent(0, 9), (Bytes{0x31, 0, 0, 0xFF, 0xFF, 0x40, 0x9C, 0x01, 0x00}));
     EXPECT_DOUBLE_EQ(dEdge, 65000e-12);
 }
@@ -177,7 +177,7 @@ TEST_F(CommandSetTest, ChannelsAndRegisters)
     dev.SetChannels(CCH(0x03), FALSE, TRUE);
     ASSERT_EQ(m_pEmu->m_commands.size(), 1u);
     EXPECT_EQ(Sent(0, 2), (Bytes{'(', 0x03}));
-    dev.SetChannels(CCH(0x1C0), TRUE, FALSE);  // bits above channel 8 do not travel
+    dev.SetChannels(CCH(0x1C0), TRUE, FALSE); // bits above channel 8 do not travel
     EXPECT_EQ(Sent(1, 2), (Bytes{0x27, 0xC0}));
     EXPECT_EQ(ReadSizes(), std::vector<int>{}) << "relay and LED commands are not answered";
 
@@ -215,7 +215,7 @@ TEST_F(CommandSetTest, RevisionWarningTexts)
         WORD hw, fw;
         std::vector<std::string> shown;
     };
-    const Case cases[] = {{5, 400, {hwText + fwText}}, {6, 200, {}}, {99, 399, {}}, {9, 300, {}},
+    const Case cases[] = {{5, 400, {hwText + fwText}}, {6, 200, {}},      {99, 399, {}}, {9, 300, {}},
                           {5, 300, {hwText}},          {9, 400, {fwText}}};
     for (const auto& c : cases)
     {

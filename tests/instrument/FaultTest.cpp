@@ -10,7 +10,7 @@ namespace
 struct Operation
 {
     const char* name;
-    bool memory;  // refused by an instrument that refuses memory access
+    bool memory; // refused by an instrument that refuses memory access
     std::function<bool(CTDRUSB&)> run;
 };
 
@@ -19,28 +19,32 @@ const std::vector<Operation>& Operations()
     static const std::vector<Operation> ops = {
         {"status", false, [](CTDRUSB& d) { return d.GetHardwareStatus(TRUE)->m_bPresent != 0; }},
         {"acquire", false,
-         [](CTDRUSB& d) {
+         [](CTDRUSB& d)
+         {
              std::vector<double> trace;
              int a = 0, r = 0;
              const bool ok = d.Acquire(trace, &a, &r, 251, 1e-9, 8, TRUE);
              return ok || !trace.empty() || a != 0 || r != 0;
          }},
         {"edge", false,
-         [](CTDRUSB& d) {
+         [](CTDRUSB& d)
+         {
              double e = 0;
              return d.SearchEdge(0, 10e-9, 5e-12, &e) || e != 0;
          }},
         {"register", false, [](CTDRUSB& d) { return d.WriteRegister(3, 4) != 0; }},
         {"ping", false, [](CTDRUSB& d) { return d.Ping() != 0; }},
         {"read", true,
-         [](CTDRUSB& d) {
+         [](CTDRUSB& d)
+         {
              BYTE b[16];
              std::memset(b, 0xEE, sizeof(b));
              const bool ok = d.ReadMemory(b, sizeof(b), 16, FALSE);
              return ok || b[0] != 0 || b[15] != 0;
          }},
         {"time", true,
-         [](CTDRUSB& d) {
+         [](CTDRUSB& d)
+         {
              std::int64_t t = 9;
              return d.ReadMemoryTime(t, 0, TRUE) || t != 0;
          }},

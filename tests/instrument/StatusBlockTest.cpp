@@ -16,11 +16,11 @@ CBytes StatusBlock(WORD hwRev, std::int64_t tCommission = 1700000000)
     CBytes b;
     b.U8(0xEE).U16(hwRev).U16(301).U16(5000).U16(2048);
     b.U32(3600).U16(0x09C4).U8(3).U32(600);
-    b.U16(1000).U16(2000).U16(3000).U16(4000).U16(5000).U16(6000);  // baseline/incident ps
+    b.U16(1000).U16(2000).U16(3000).U16(4000).U16(5000).U16(6000); // baseline/incident ps
     b.U16(111).U16(12).U16(13);                                    // DAC1, step eval, step cal
-    b.U8(0x03).U8(0x0C).U8(16);                                     // relays, LEDs, oversamples
-    b.U8(1).U8(1).U8(0).U8(1).U16(21).U16(22);                      // main bank
-    b.U8(0).U8(0).U8(1).U8(0).U16(31).U16(32);                      // relay bank
+    b.U8(0x03).U8(0x0C).U8(16);                                    // relays, LEDs, oversamples
+    b.U8(1).U8(1).U8(0).U8(1).U16(21).U16(22);                     // main bank
+    b.U8(0).U8(0).U8(1).U8(0).U16(31).U16(32);                     // relay bank
     b.U16(4321).U64(static_cast<std::uint64_t>(tCommission));
     return b;
 }
@@ -48,8 +48,8 @@ TEST(StatusBlock, FieldsOfTheSecondModel)
     EXPECT_EQ(s.m_nFirmwareRevision, 301);
     EXPECT_DOUBLE_EQ(s.m_dMinSampleInterval, 5e-12);
     EXPECT_EQ(s.m_nMaxDataPoints, 2048);
-    EXPECT_EQ(s.m_tPowerUp, kNoon - 3600);      // 11:00:00
-    EXPECT_EQ(s.m_tStepCal, kNoon - 3000);      // 11:10:00
+    EXPECT_EQ(s.m_tPowerUp, kNoon - 3600); // 11:00:00
+    EXPECT_EQ(s.m_tStepCal, kNoon - 3000); // 11:10:00
     EXPECT_DOUBLE_EQ(s.m_dTemperature, 25.0);
     EXPECT_EQ(s.m_nErrorCount, 3);
     EXPECT_EQ(s.m_nBaselineStep, 1000);
@@ -143,7 +143,7 @@ TEST(StatusBlock, ReportLinesOfTheSecondModel)
     CZantHardwareStatus s;
     ASSERT_TRUE(s.Parse(Block(Model9Block()), kNoon));
     std::vector<std::string> lines;
-    s.GetReportLines(lines, kNoon + 90061);  // one day, one hour, one minute, one second later
+    s.GetReportLines(lines, kNoon + 90061); // one day, one hour, one minute, one second later
     const std::vector<std::string> expected = {
         "Main Commission\tTue, Nov 14, 2023  22:13",
         "Board Serial\t4321",
@@ -235,9 +235,9 @@ TEST_F(StatusOverUsbTest, BothModelsReadFromTheInstrument)
     EXPECT_EQ(s->m_nBaselineLevel, 0);
 
     m_pEmu->m_Status.m_wHardwareRevision = 9;
-    m_pEmu->m_Status.m_nLength = 67;  // a second-model block without its extras
+    m_pEmu->m_Status.m_nLength = 67; // a second-model block without its extras
     EXPECT_FALSE(dev.GetHardwareStatus(TRUE)->m_bPresent);
-    m_pEmu->m_Status.m_nLength = 0;   // an instrument with no block at all
+    m_pEmu->m_Status.m_nLength = 0; // an instrument with no block at all
     EXPECT_FALSE(dev.GetHardwareStatus(TRUE)->m_bPresent);
     EXPECT_TRUE(dev.IsOpen()) << "a failed command leaves the object open";
 }
@@ -251,9 +251,9 @@ TEST(EngineeringFormat, ExponentsInStepsOfThree)
         const char* expected;
     };
     const Case cases[] = {
-        {12345, "%1.3e", "12.345e+3"},  {4.7e-10, "%1.3e", "470.000e-12"},     {0, "%1.3e", "0.000e+0"},
+        {12345, "%1.3e", "12.345e+3"},         {4.7e-10, "%1.3e", "470.000e-12"},  {0, "%1.3e", "0.000e+0"},
         {1500, "Z=%1.1E ohm", "Z=1.5E+3 ohm"}, {999999.9, "%1.3e", "1000.000e+3"}, {-0.0012, "%1.2e", "-1.20e-3"},
-        {10.24e-9, "%1.3e", "10.240e-9"}, {5e-12, "%1.3e", "5.000e-12"},        {1e-15, "%1.3e", "1.000e-15"},
+        {10.24e-9, "%1.3e", "10.240e-9"},      {5e-12, "%1.3e", "5.000e-12"},      {1e-15, "%1.3e", "1.000e-15"},
         {7, "no conversion", "no conversion"},
     };
     for (const auto& c : cases)

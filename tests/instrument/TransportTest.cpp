@@ -12,7 +12,7 @@ using TransportTest = UsbRig;
 TEST_F(TransportTest, BlocksAreFilledUpToWholePackets)
 {
     CTDRUSB& dev = Device();
-    Bytes block(70, 0x7F);  // a code the instrument ignores
+    Bytes block(70, 0x7F); // a code the instrument ignores
     ASSERT_TRUE(dev.WriteBlock(block));
     Bytes exact(64, 0x7F);
     ASSERT_TRUE(dev.WriteBlock(exact));
@@ -130,9 +130,9 @@ TEST_F(TransportTest, EveryTransferHasAFiniteTimeOutSizedToTheWork)
     ASSERT_EQ(reads.size(), 5u);
     const unsigned nPlain = reads[4];
     EXPECT_EQ(nPlain, COrvinUSB::kCommandTimeoutMs);
-    EXPECT_GT(reads[0], nPlain);                      // acquisition block
-    EXPECT_GE(reads[1], COrvinUSB::kStoreTimeoutMs);  // bank store
-    EXPECT_GT(reads[2], reads[3]);                    // fine search waits longer than a coarse one
+    EXPECT_GT(reads[0], nPlain);                     // acquisition block
+    EXPECT_GE(reads[1], COrvinUSB::kStoreTimeoutMs); // bank store
+    EXPECT_GT(reads[2], reads[3]);                   // fine search waits longer than a coarse one
     EXPECT_GT(reads[2], 10000u);
     EXPECT_LE(reads[2], CTDRUSB::kEdgeSearchMaxMs);
 }
@@ -164,7 +164,7 @@ TEST_F(TransportTest, ThePortFactoryHandsOutTheEmulatorOnlyWhenAskedFor)
     }
     CEmulatedInstrument::InstallAsBackend(nullptr);
     {
-        CTDRUSB dev;  // asked for, none installed: no silent fallback to hardware
+        CTDRUSB dev; // asked for, none installed: no silent fallback to hardware
         EXPECT_FALSE(dev.IsOpen());
         EXPECT_FALSE(dev.Ping());
     }

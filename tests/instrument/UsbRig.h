@@ -22,10 +22,7 @@ protected:
         m_pPort->m_bKeepLog = true;
     }
 
-    void TearDown() override
-    {
-        EXPECT_EQ(m_pEmu->PendingIn(), 0u) << "answers left in the IN pipe";
-    }
+    void TearDown() override { EXPECT_EQ(m_pEmu->PendingIn(), 0u) << "answers left in the IN pipe"; }
 
     // Opens the driver and forgets what the opening sent.
     CTDRUSB& Device()
@@ -49,24 +46,17 @@ protected:
         return std::vector<BYTE>(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(std::min(nBytes, c.size())));
     }
 
-    // Sizes asked for by the reads of the IN pipe.
-    std::vector<int> ReadSizes() const
+    // Sizes asked for by the transfers of one pipe, in order.
+    std::vector<int> Sizes(BYTE byEndpoint) const
     {
         std::vector<int> sizes;
         for (const auto& t : m_pPort->m_log)
-            if (t.m_byEndpoint == IUsbPort::kPipeIn)
+            if (t.m_byEndpoint == byEndpoint)
                 sizes.push_back(t.m_nRequested);
         return sizes;
     }
-
-    std::vector<int> WriteSizes() const
-    {
-        std::vector<int> sizes;
-        for (const auto& t : m_pPort->m_log)
-            if (t.m_byEndpoint == IUsbPort::kPipeOut)
-                sizes.push_back(t.m_nRequested);
-        return sizes;
-    }
+    std::vector<int> ReadSizes() const { return Sizes(IUsbPort::kPipeIn); }
+    std::vector<int> WriteSizes() const { return Sizes(IUsbPort::kPipeOut); }
 
     zant::test::CScriptedPrompt m_prompt;
     std::shared_ptr<CEmulatedInstrument> m_pEmu = std::make_shared<CEmulatedInstrument>();
