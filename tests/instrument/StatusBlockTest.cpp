@@ -3,12 +3,26 @@
 
 #include "foundation/OrvinEngineeringFmt.h"
 
+#include <cstdlib>
+#include <ctime>
+
 namespace
 {
 using zant::test::CBytes;
 
-// 2026-01-02 12:00:00 UTC (tests run with TZ=UTC).
+// 2026-01-02 12:00:00 UTC; the report's local times are read in UTC.
 constexpr std::int64_t kNoon = 1767355200;
+
+class CUtcZone : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+};
+const testing::Environment* const g_pUtc = testing::AddGlobalTestEnvironment(new CUtcZone);
 
 // A status block: hardware revision, then every field in block order with recognisable values.
 CBytes StatusBlock(WORD hwRev, std::int64_t tCommission = 1700000000)
