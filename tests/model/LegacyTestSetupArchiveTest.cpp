@@ -344,13 +344,7 @@ TEST_F(LegacyTestSetupArchive, DamagedRecordsFailAndKeepTheTarget)
     for (double v : {1.2, 1.4, 1.5, 1.8, 2.2, 2.4})
     {
         SCOPED_TRACE(v);
-        const std::string bytes = RecordLegacy(v, LegacyRecord(), v == 1.8 ? wide : SLegacy());
-        for (std::size_t n = 0; n < bytes.size(); ++n)
-        {
-            ExpectLoadFails(bytes.substr(0, n), "old.zif", CArchiveException::endOfFile);
-            if (HasFailure())
-                return;
-        }
+        ExpectEveryCutFails(RecordLegacy(v, LegacyRecord(), v == 1.8 ? wide : SLegacy()), "old.zif");
     }
 
     // An unused text that claims more than the record holds.

@@ -424,12 +424,7 @@ TEST(TestSetupArchive, ShortRecordsOfEveryFamilyFailAndKeepTheTarget)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        for (std::size_t n = 0; n < c.bytes.size(); ++n)
-        {
-            ExpectLoadFails(c.bytes.substr(0, n), c.path, CArchiveException::endOfFile);
-            if (HasFailure())
-                return;
-        }
+        ExpectEveryCutFails(c.bytes, c.path);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace zant::test
 {
@@ -331,34 +332,72 @@ inline void LoadWhole(CTestSetup& ts, const std::string& bytes, const std::strin
     EXPECT_EQ(ar.BytesRemaining(), 0u);
 }
 
-// The target holds values of its own; a failed load must leave every one of them.
-inline void ExpectLoadFails(const std::string& bytes, const std::string& path, CArchiveException::Cause cause)
+// A target that holds values of its own, so that a failed load that touched it shows.
+inline void MakeTarget(CTestSetup& ts)
 {
-    CTestSetup ts;
     SRecord::Defaults().ApplyTo(ts);
     ts.m_strDescription = "kept";
     ts.m_dLossStartDist = 6.5;
     ts.m_wfMeasured = MakeWaveform(5);
     ts.Evaluate();
-    const std::string before = Stored(ts, "before.snap");
+}
+
+// Loads bytes into ts, which must fail with the cause and leave ts as before (its stored
+// snapshot form) with its identity and result.
+inline testing::AssertionResult LoadFailsAndKeeps(CTestSetup& ts, const std::string& before, const std::string& bytes,
+                                                  const std::string& path, CArchiveException::Cause cause)
+{
     const int nID = ts.m_nTestID;
     const double dMean = ts.m_Result.m_dMean;
-
     CArchive ar(bytes, path);
     try
     {
         CTestSetupArchive::Serialize(ts, ar);
-        ADD_FAILURE() << "loaded " << bytes.size() << " bytes";
+        return testing::AssertionFailure() << "loaded " << bytes.size() << " bytes";
     }
     catch (const CArchiveException& e)
     {
-        EXPECT_EQ(e.m_cause, cause) << bytes.size() << " bytes: " << e.what();
+        if (e.m_cause != cause)
+            return testing::AssertionFailure() << bytes.size() << " bytes: cause " << e.m_cause << ", " << e.what();
     }
-    EXPECT_EQ(Stored(ts, "before.snap"), before);
-    EXPECT_EQ(ts.m_nTestID, nID);
-    EXPECT_EQ(ts.m_dVersion, 21.11);
-    EXPECT_EQ(ts.m_Result.m_dMean, dMean);
+    if (Stored(ts, "before.snap") != before || ts.m_nTestID != nID || ts.m_dVersion != 21.11 ||
+        ts.m_Result.m_dMean != dMean)
+        return testing::AssertionFailure() << bytes.size() << " bytes: the target changed";
+    return testing::AssertionSuccess();
 }
 
+inline void ExpectLoadFails(const std::string& bytes, const std::string& path, CArchiveException::Cause cause)
+{
+    CTestSetup ts;
+    MakeTarget(ts);
+    EXPECT_TRUE(LoadFailsAndKeeps(ts, Stored(ts, "before.snap"), bytes, path, cause));
+}
+
+// Every cut of the record fails with end of file and keeps the target. Inside the sample
+// arrays of the waveform records (found by their first two samples) one cut in 61 is enough:
+// an array is checked whole before it is read.
+inline void ExpectEveryCutFails(const std::string& bytes, const std::string& path)
+{
+    std::vector<bool> inTrace(bytes.size(), false);
+    for (int nTrace = 1; nTrace <= 5; ++nTrace)
+    {
+        CBytes start;
+        start.F64(TraceSample(nTrace, 0)).F64(TraceSample(nTrace, 1));
+        for (std::size_t pos = bytes.find(start.Get()); pos != std::string::npos; pos = bytes.find(start.Get(), pos + 1))
+        {
+            for (std::size_t i = pos + 1; i < pos + 251 * 8 && i < bytes.size(); ++i)
+                inTrace[i] = true;
+        }
+    }
+    CTestSetup ts;
+    MakeTarget(ts);
+    const std::string before = Stored(ts, "before.snap");
+    for (std::size_t n = 0; n < bytes.size(); ++n)
+    {
+        if (inTrace[n] && n % 61 != 0)
+            continue;
+        ASSERT_TRUE(LoadFailsAndKeeps(ts, before, bytes.substr(0, n), path, CArchiveException::endOfFile));
+    }
+}
 
 } // namespace zant::test
