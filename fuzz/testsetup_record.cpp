@@ -25,7 +25,7 @@ const char* const kPath = "fuzz.zif";
 std::string Stored(CTestSetup& ts, const char* path)
 {
     CArchive ar(path);
-    CTestSetupArchive::Serialize(ts, ar);
+    ts.Serialize(ar);
     return ar.GetBuffer();
 }
 
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int nID = ts.m_nTestID;
         try
         {
-            CTestSetupArchive::Serialize(ts, ar);
+            ts.Serialize(ar);
         }
         catch (const CArchiveException&)
         {
@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             break;
         }
-        if (ts.m_dVersion != CTestSetupArchive::kVersion || ts.m_nTestID != nID)
+        if (ts.m_dVersion != CTestSetup::kCurrentVersion || ts.m_nTestID != nID)
             std::abort();
 
         const std::string stored = Stored(ts, kPath);
         CArchive in(stored, kPath);
         CTestSetup back;
-        CTestSetupArchive::Serialize(back, in);
+        back.Serialize(in);
         if (in.BytesRemaining() != 0 || Stored(back, kPath) != stored)
             std::abort();
     }

@@ -214,7 +214,7 @@ TEST(TestSetupArchive, SnapshotIsDecidedByTheExtensionAlone)
     // A snapshot read under another name stops before its measured waveform.
     CArchive ar(Record21_11(MeasurableRecord(), 1, 2), "board.zif");
     CTestSetup ts;
-    CTestSetupArchive::Serialize(ts, ar);
+    ts.Serialize(ar);
     EXPECT_EQ(ar.BytesRemaining(), kWaveformBytes);
     ExpectEmpty(ts.m_wfMeasured);
 }
