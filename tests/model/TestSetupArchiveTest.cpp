@@ -195,6 +195,19 @@ TEST(TestSetupArchive, SnapshotBringsBackTheMeasurementAndEvaluatesIt)
     EXPECT_EQ(unmeasured.m_Result.IsUntested(), TRUE);
 }
 
+TEST(TestSetupArchive, SnapshotValuesAreEvaluatedAsStored)
+{
+    // A loss compensation that starts far before the trace applies over the whole trace.
+    SRecord r = MeasurableRecord();
+    r.lossMethod = LossUser;
+    r.loss = 0.01;
+    r.lossStart = -1e300;
+    CTestSetup ts;
+    LoadWhole(ts, Record21_11(r, 1, 2), "b.snap");
+    EXPECT_EQ(ts.m_dLossStartDist, -1e300);
+    ExpectEvaluated(ts);
+}
+
 TEST(TestSetupArchive, SnapshotIsDecidedByTheExtensionAlone)
 {
     struct Case
