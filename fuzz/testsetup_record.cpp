@@ -7,10 +7,10 @@
 #include "model/TestSetupArchive.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -29,21 +29,25 @@ std::string Stored(CTestSetup& ts, const char* path)
     return ar.GetBuffer();
 }
 
-std::string g_strSettings;
+std::string g_strSettingsDir;
 
 void RemoveSettings()
 {
-    std::remove(g_strSettings.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(g_strSettingsDir, ec);
 }
 
 } // namespace
 
-// The oldest records read two settings: keep them away from the settings of the user.
+// The oldest records read two settings: keep them away from the settings of the user, in a
+// folder of this run's own.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_strSettings = (std::filesystem::temp_directory_path() /
-                     ("zant-fuzz-" + std::to_string(::getpid()) + ".reg")).string();
-    ::setenv("ZANT_REGISTRY_FILE", g_strSettings.c_str(), 1);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zant-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    g_strSettingsDir = pattern;
+    ::setenv("ZANT_REGISTRY_FILE", (g_strSettingsDir + "/settings.reg").c_str(), 1);
     std::atexit(RemoveSettings);
     return 0;
 }

@@ -4,8 +4,8 @@
 #include "foundation/RegWrap.h"
 #include "model/Convert.h"
 #include "model/HorizontalUnit.h"
-#include "model/TestSetupArchive.h"
 #include "model/TestSetup.h"
+#include "model/TestSetupArchive.h"
 
 #include <cstdint>
 

@@ -216,10 +216,18 @@ TEST(TestSetupArchive, SnapshotIsDecidedByTheExtensionAlone)
         BOOL bSnapshot;
     };
     const Case cases[] = {
-        {"board.snap", TRUE},          {"BOARD.SNAP", TRUE},         {"/a/b/Board.sNaP", TRUE},
-        {"C:\\boards\\x.snap", TRUE},  {".snap", TRUE},              {"board.snap.zif", FALSE},
-        {"board.zif", FALSE},          {"board.snapshot", FALSE},    {"snap", FALSE},
-        {"/a/old.snap/board", FALSE},  {"C:\\old.snap\\b.zvf", FALSE}, {"", FALSE},
+        {"board.snap", TRUE},
+        {"BOARD.SNAP", TRUE},
+        {"/a/b/Board.sNaP", TRUE},
+        {"C:\\boards\\x.snap", TRUE},
+        {".snap", TRUE},
+        {"board.snap.zif", FALSE},
+        {"board.zif", FALSE},
+        {"board.snapshot", FALSE},
+        {"snap", FALSE},
+        {"/a/old.snap/board", FALSE},
+        {"C:\\old.snap\\b.zvf", FALSE},
+        {"", FALSE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTestSetupArchive::IsSnapshotArchive(CArchive(c.path)), c.bSnapshot) << c.path;
@@ -417,7 +425,6 @@ TEST(TestSetupArchive, VersionsMatchWithinTheTolerance)
 // ---------------------------------------------------------------------------------------
 // Damaged records
 
-
 TEST(TestSetupArchive, ShortRecordsOfEveryFamilyFailAndKeepTheTarget)
 {
     struct Case
@@ -458,8 +465,8 @@ TEST(TestSetupArchive, AbsurdLengthsFailBeforeAllocating)
     const SRecord r;
     const std::string rest = Record21_11(r).substr(8 + 1 + r.desc.size());
     const std::string prefixes[] = {
-        std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) + std::string(8, '\x7F'),          // 64-bit length
-        std::string("\xFF\xFF\xFF\xFE\xFF\xFF\xFF", 7),                                  // 32-bit length
+        std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) + std::string(8, '\x7F'),                  // 64-bit length
+        std::string("\xFF\xFF\xFF\xFE\xFF\xFF\xFF", 7),                                           // 32-bit length
         std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 11) + std::string(8, '\x40'), // wide
     };
     for (const std::string& prefix : prefixes)

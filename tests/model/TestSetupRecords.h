@@ -383,7 +383,8 @@ inline void ExpectEveryCutFails(const std::string& bytes, const std::string& pat
     {
         CBytes start;
         start.F64(TraceSample(nTrace, 0)).F64(TraceSample(nTrace, 1));
-        for (std::size_t pos = bytes.find(start.Get()); pos != std::string::npos; pos = bytes.find(start.Get(), pos + 1))
+        for (std::size_t pos = bytes.find(start.Get()); pos != std::string::npos;
+             pos = bytes.find(start.Get(), pos + 1))
         {
             for (std::size_t i = pos + 1; i < pos + 251 * 8 && i < bytes.size(); ++i)
                 inTrace[i] = true;
