@@ -450,7 +450,7 @@ TEST(TestSetupArchive, ShortRecordsOfEveryFamilyFailAndKeepTheTarget)
 
 TEST(TestSetupArchive, UnknownVersionsFailWithoutReadingOn)
 {
-    for (double dVersion : {21.1102, 2.0, 14.0, 0.0, -21.11, 1e300, std::nan("")})
+    for (double dVersion : {21.1102, 2.0, 14.0, 14.08, 16.7, 0.0, -21.11, 1e300, std::nan("")})
     {
         SCOPED_TRACE(dVersion);
         CBytes b;
