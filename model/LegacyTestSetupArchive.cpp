@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr const char* kSettingsKey = "Software\\Orvin\\Orvin VIDOZ9i\\Settings";
+constexpr const char* kSettingsKey = kZantSettingsKey;
 } // namespace
 
 void CLegacyTestSetupArchive::ReadV1_2(CArchive& ar)
