@@ -138,6 +138,8 @@ CMainFrame::CMainFrame(CZant32App& app, CZant32Doc& doc) : m_app(app), m_doc(doc
 
 CMainFrame::~CMainFrame()
 {
+    // The window goes: its proportions and the advance mode are kept for the next run.
+    SaveSplitterPercents();
     CAppSettings::SetDWORD("AutoAdvance", static_cast<DWORD>(m_nAutoAdvance));
     for (auto* view : {static_cast<CZantView*>(m_pTestListView), static_cast<CZantView*>(m_pWaveformView),
                        static_cast<CZantView*>(m_pDatalogView)})
@@ -502,7 +504,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     StopTCPIP();
     m_timerUnattended.stop();
-    SaveSplitterPercents();
     CSplashWnd::HideSplashScreen();
     event->accept();
 }

@@ -2,6 +2,8 @@
 // The program's prompt: message boxes and file and folder pickers on Qt dialogs.
 #include "foundation/Prompt.h"
 
+#include <QStringList>
+
 class QWidget;
 
 class CQtPrompt : public IPrompt

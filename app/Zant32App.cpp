@@ -19,6 +19,8 @@
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
+#include "foundation/controls/HotLink.h"
+#include "model/OrvinSIStructures.h"
 #include "platform/AtomicFile.h"
 
 #include <QApplication>
@@ -86,6 +88,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     LoadLanguage(GetExeDirectory());
     CreateFonts();
     m_pImageList = std::make_unique<CStatusImageList>();
+    m_pSIStructures = std::make_unique<COrvinSIStructures>();
 
     ReadFirstSettings();
 
