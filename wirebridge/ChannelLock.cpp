@@ -1,0 +1,5 @@
+#include "wirebridge/ChannelLock.h"
+
+CChannelLock::CChannelLock() = default;
+
+CChannelLock::~CChannelLock() = default;
