@@ -1,0 +1,249 @@
+#include "foundation/RegWrap.h"
+
+#include "foundation/Numbers.h"
+#include "foundation/StringTable.h"
+
+#include <cstring>
+
+namespace
+{
+
+constexpr DWORD kTextBufferBytes = 200;  // 199 characters and the terminating zero
+
+std::string TrimPath(const char* keyPath)
+{
+    std::string path = keyPath ? keyPath : "";
+    while (!path.empty() && path.front() == '\\')
+        path.erase(0, 1);
+    while (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    return path;
+}
+
+zant::platform::SRegValue DwordValue(std::string name, DWORD n)
+{
+    return {std::move(name), REG_DWORD,
+            std::string{char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)}};
+}
+
+zant::platform::SRegValue TextValue(std::string name, const std::string& text)
+{
+    return {std::move(name), REG_SZ, std::string(text.c_str(), std::strlen(text.c_str()) + 1)};
+}
+
+} // namespace
+
+CRegWrap::CRegWrap(const char* keyPath, HKEY root) : m_hRoot(root), m_strKeyPath(TrimPath(keyPath)) {}
+
+CRegWrap::~CRegWrap()
+{
+    Close();
+}
+
+void CRegWrap::SetKeyPath(const char* keyPath)
+{
+    m_strKeyPath = TrimPath(keyPath);
+}
+
+bool CRegWrap::Open(const std::string& path, REGSAM access)
+{
+    Close();
+    if (path.empty())
+        return false;
+    if (RegCreateKeyEx(m_hRoot, path.c_str(), access, &m_hKey) != ERROR_SUCCESS)
+    {
+        m_hKey = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CRegWrap::Close()
+{
+    if (m_hKey)
+        RegCloseKey(m_hKey);
+    m_hKey = nullptr;
+}
+
+std::string CRegWrap::ArrayPath(const char* subkey) const
+{
+    const std::string sub = TrimPath(subkey);
+    if (m_strKeyPath.empty() || sub.empty())
+        return m_strKeyPath + sub;
+    return m_strKeyPath + '\\' + sub;
+}
+
+bool CRegWrap::QueryText(const char* name, std::string& out)
+{
+    BYTE buf[kTextBufferBytes];
+    DWORD size = sizeof buf;
+    if (RegQueryValueEx(m_hKey, name, nullptr, buf, &size) != ERROR_SUCCESS)
+        return false;
+    const void* zero = std::memchr(buf, 0, size);
+    if (!zero)
+        return false;  // no terminating zero within what was stored
+    out.assign(reinterpret_cast<const char*>(buf), static_cast<const BYTE*>(zero) - buf);
+    return true;
+}
+
+bool CRegWrap::QueryDWORD(const char* name, DWORD& out)
+{
+    BYTE buf[4];
+    DWORD size = sizeof buf;
+    if (RegQueryValueEx(m_hKey, name, nullptr, buf, &size) != ERROR_SUCCESS || size != 4)
+        return false;
+    out = DWORD(buf[0]) | DWORD(buf[1]) << 8 | DWORD(buf[2]) << 16 | DWORD(buf[3]) << 24;
+    return true;
+}
+
+void CRegWrap::ReadDWORD(const char* name, DWORD* out, DWORD defaultValue)
+{
+    DWORD value = defaultValue;
+    if (Open(m_strKeyPath, KEY_READ) && !QueryDWORD(name, value))
+        value = defaultValue;
+    Close();
+    *out = value;
+}
+
+void CRegWrap::ReadString(const char* name, std::string& out, const char* defaultValue)
+{
+    std::string value;
+    const bool ok = Open(m_strKeyPath, KEY_READ) && QueryText(name, value);
+    Close();
+    out = ok ? value : std::string(defaultValue ? defaultValue : "");
+}
+
+void CRegWrap::ReadString(const char* name, std::string& out, UINT defaultStringId)
+{
+    const std::string defaultValue = LoadStr(defaultStringId);
+    ReadString(name, out, defaultValue.c_str());
+}
+
+void CRegWrap::ReadDouble(const char* name, double* out, double defaultValue)
+{
+    std::string text;
+    const bool ok = Open(m_strKeyPath, KEY_READ) && QueryText(name, text);
+    Close();
+    *out = ok ? zant::AtoF(text) : defaultValue;
+}
+
+void CRegWrap::ReadColour(const char* name, COLORREF* out, COLORREF defaultValue)
+{
+    std::string text;
+    const bool ok = Open(m_strKeyPath, KEY_READ) && QueryText(name, text);
+    Close();
+    if (!ok)
+    {
+        *out = defaultValue;
+        return;
+    }
+    const auto first = text.find(',');
+    const auto second = first == std::string::npos ? std::string::npos : text.find(',', first + 1);
+    const int red = first == std::string::npos ? 0 : zant::AtoI(text.substr(0, first));
+    const int green = second == std::string::npos ? 0 : zant::AtoI(text.substr(first + 1, second - first - 1));
+    const int blue = zant::AtoI(second == std::string::npos ? text : text.substr(second + 1));
+    *out = RGB(static_cast<unsigned>(red), static_cast<unsigned>(green), static_cast<unsigned>(blue));
+}
+
+void CRegWrap::ReadStringArray(const char* subkey, const char* name, std::vector<std::string>& out)
+{
+    out.clear();
+    DWORD count = 0;
+    if (Open(ArrayPath(subkey), KEY_READ) && QueryDWORD(zant::Format("%sSize", name).c_str(), count))
+    {
+        for (DWORD i = 0; i < count; ++i)
+        {
+            std::string text;
+            if (QueryText(zant::Format("%s_%i", name, static_cast<int>(i)).c_str(), text))
+                out.push_back(text);
+        }
+    }
+    Close();
+}
+
+void CRegWrap::ReadUIntArray(const char* subkey, const char* name, std::vector<UINT>& out)
+{
+    out.clear();
+    DWORD count = 0;
+    if (Open(ArrayPath(subkey), KEY_READ) && QueryDWORD(zant::Format("%sSize", name).c_str(), count))
+    {
+        for (DWORD i = 0; i < count; ++i)
+        {
+            DWORD n = 0;
+            if (QueryDWORD(zant::Format("%s_%i", name, static_cast<int>(i)).c_str(), n))
+                out.push_back(n);
+        }
+    }
+    Close();
+}
+
+void CRegWrap::WriteDWORD(const char* name, DWORD value)
+{
+    if (Open(m_strKeyPath, KEY_ALL_ACCESS))
+    {
+        const auto v = DwordValue(name, value);
+        RegSetValueEx(m_hKey, name, REG_DWORD, reinterpret_cast<const BYTE*>(v.data.data()), 4);
+    }
+    Close();
+}
+
+void CRegWrap::WriteString(const char* name, const char* value)
+{
+    if (Open(m_strKeyPath, KEY_ALL_ACCESS))
+    {
+        const char* text = value ? value : "";
+        RegSetValueEx(m_hKey, name, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                      static_cast<DWORD>(std::strlen(text) + 1));
+    }
+    Close();
+}
+
+void CRegWrap::WriteDouble(const char* name, double value)
+{
+    WriteString(name, zant::Format("%e", value).c_str());
+}
+
+void CRegWrap::WriteColour(const char* name, COLORREF value)
+{
+    WriteString(name, zant::Format("%u,%u,%u", GetRValue(value), GetGValue(value), GetBValue(value)).c_str());
+}
+
+void CRegWrap::WriteArray(const char* subkey, const char* name, std::vector<zant::platform::SRegValue> elements)
+{
+    // The count and the elements replace every value of the subkey in one save; keys below
+    // the subkey (the colour schemes beside their list) are kept.
+    elements.insert(elements.begin(), DwordValue(zant::Format("%sSize", name), static_cast<DWORD>(elements.size())));
+    if (Open(ArrayPath(subkey), KEY_ALL_ACCESS))
+        RegReplaceAllValues(m_hKey, elements);
+    Close();
+}
+
+void CRegWrap::WriteStringArray(const char* subkey, const char* name, const std::vector<std::string>& values)
+{
+    std::vector<zant::platform::SRegValue> elements;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        elements.push_back(TextValue(zant::Format("%s_%i", name, static_cast<int>(i)), values[i]));
+    WriteArray(subkey, name, std::move(elements));
+}
+
+void CRegWrap::WriteUIntArray(const char* subkey, const char* name, const std::vector<UINT>& values)
+{
+    std::vector<zant::platform::SRegValue> elements;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        elements.push_back(DwordValue(zant::Format("%s_%i", name, static_cast<int>(i)), values[i]));
+    WriteArray(subkey, name, std::move(elements));
+}
+
+BOOL CRegWrap::DeleteValue(const char* name)
+{
+    const bool ok = Open(m_strKeyPath, KEY_ALL_ACCESS) && RegDeleteValue(m_hKey, name) == ERROR_SUCCESS;
+    Close();
+    return ok ? TRUE : FALSE;
+}
+
+BOOL CRegWrap::DeleteKey(const char* subkey)
+{
+    const bool ok = Open(m_strKeyPath, KEY_ALL_ACCESS) && RegDeleteKey(m_hKey, subkey) == ERROR_SUCCESS;
+    Close();
+    return ok ? TRUE : FALSE;
+}
