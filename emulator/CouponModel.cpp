@@ -215,8 +215,8 @@ double CCouponModel::SteadyLevel(std::uint8_t relayChannels, double dZ) const
     return s.dLevel * dZ / (dZ + s.dImpedance);
 }
 
-void CCouponModel::Acquire(std::uint8_t relayChannels, int nPoints, int nStartPs, double dStep,
-                           std::vector<std::uint16_t>& samples, std::uint16_t& wordA, std::uint16_t& refLevel)
+void CCouponModel::Sample(std::uint8_t relayChannels, int nPoints, int nStartPs, double dStep,
+                          std::vector<std::uint16_t>& samples, std::uint16_t& wordA, std::uint16_t& refLevel)
 {
     Prepare();
     const Path path = Route(relayChannels);
@@ -243,7 +243,7 @@ void CCouponModel::Acquire(std::uint8_t relayChannels, int nPoints, int nStartPs
     refLevel = static_cast<std::uint16_t>(std::clamp(m_nRefLevel, 0, 65535));
 }
 
-int CCouponModel::SearchEdge(std::uint8_t relayChannels, int nFromPs, int nToPs, int nStepPs, int nThreshold) const
+int CCouponModel::FindEdge(std::uint8_t relayChannels, int nFromPs, int nToPs, int nStepPs, int nThreshold) const
 {
     Prepare();
     const Path path = Route(relayChannels);
@@ -255,4 +255,15 @@ int CCouponModel::SearchEdge(std::uint8_t relayChannels, int nFromPs, int nToPs,
             return t;
     }
     return 0;
+}
+
+void CCouponModel::Acquire(const CRequest& request, std::vector<WORD>& samples, WORD& wWordA, WORD& wRefLevel)
+{
+    const double dStep = static_cast<double>(request.m_nOversample) * request.m_nSampleIntervalFs * 1e-15;
+    Sample(request.m_byRelays, request.m_nPoints, request.m_nStartPs, dStep, samples, wWordA, wRefLevel);
+}
+
+WORD CCouponModel::SearchEdge(int nFromPs, int nToPs, int nStepPs, BYTE byRelays)
+{
+    return static_cast<WORD>(FindEdge(byRelays, nFromPs, nToPs, nStepPs, kEdgeThreshold));
 }

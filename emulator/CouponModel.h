@@ -14,19 +14,21 @@
 // A single channel of a coupled pair sees the average reflection of both modes; the pair
 // driven together sees its even mode, half the even-mode impedance in the pair's scale.
 #include "emulator/LineModel.h"
+#include "emulator/SampleSource.h"
 
 #include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
 
-class CCouponModel
+class CCouponModel : public ISampleSource
 {
 public:
     static constexpr int kChannels = 8;
     static constexpr int kPairs = 4;
     static constexpr double kDefaultCableDelay = 9.0e-9;
     static constexpr int kDefaultRefLevel = 21000;
+    static constexpr int kEdgeThreshold = 40000; // the raw level the instrument's edge search looks for
 
     // A Thevenin source: open-circuit level and source impedance (ohms, in the scale of the
     // calibration: 50 for an ideal channel, 100 for an ideal pair).
@@ -75,11 +77,15 @@ public:
 
     // One acquisition: nPoints raw samples from nStartPs on, spaced dStep seconds apart,
     // rounded and clamped to 16 bits; the trailer's reference level.
-    void Acquire(std::uint8_t relayChannels, int nPoints, int nStartPs, double dStep, std::vector<std::uint16_t>& samples,
-                 std::uint16_t& wordA, std::uint16_t& refLevel);
+    void Sample(std::uint8_t relayChannels, int nPoints, int nStartPs, double dStep, std::vector<std::uint16_t>& samples,
+                std::uint16_t& wordA, std::uint16_t& refLevel);
     // The first time from nFromPs to nToPs in steps of nStepPs at which the noise-free raw
     // sample reaches nThreshold, in picoseconds; 0 when there is none.
-    int SearchEdge(std::uint8_t relayChannels, int nFromPs, int nToPs, int nStepPs, int nThreshold) const;
+    int FindEdge(std::uint8_t relayChannels, int nFromPs, int nToPs, int nStepPs, int nThreshold) const;
+
+    // The emulated instrument's acquisition and edge search (threshold kEdgeThreshold).
+    void Acquire(const CRequest& request, std::vector<WORD>& samples, WORD& wWordA, WORD& wRefLevel) override;
+    WORD SearchEdge(int nFromPs, int nToPs, int nStepPs, BYTE byRelays) override;
 
 private:
     struct Path

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <iomanip>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
@@ -761,7 +762,7 @@ BOOL CZantUSB::MeasureTest(CTestSetup& test, CWaveform& result)
             pDest[i] = work[i] * dScale + dOffset;
     };
     bool bOk = false;
-    if (bWindowOk && test.m_nTestType == CTestSetup::TypeDifferential)
+    if (bWindowOk && test.m_nTestType == TypeDifferential)
     {
         double *pA = nullptr, *pB = nullptr, *pEven = nullptr;
         result.GetDiffArrays(pA, pB, pEven);
@@ -788,14 +789,14 @@ BOOL CZantUSB::MeasureTest(CTestSetup& test, CWaveform& result)
             }
         }
     }
-    else if (bWindowOk && (test.m_nTestType == CTestSetup::TypeSingleEnded ||
-                           test.m_nTestType == CTestSetup::TypeGroundlessDifferential))
+    else if (bWindowOk && (test.m_nTestType == TypeSingleEnded ||
+                           test.m_nTestType == TypeGroundlessDifferential))
     {
         SetChannels(m, TRUE, TRUE);
         double* pWave = result.GetArray();
         bOk = AcquireWaveform(work, tStart, tMinStart, CWaveform::kPoints, nOversample, FindCalPt(m));
         if (bOk)
-            copyInto(pWave, 1.0, test.m_nTestType == CTestSetup::TypeGroundlessDifferential ? 1.0 : 0.0);
+            copyInto(pWave, 1.0, test.m_nTestType == TypeGroundlessDifferential ? 1.0 : 0.0);
     }
 
     if (bOk)

@@ -84,11 +84,11 @@ TEST(CouponModel, AcquisitionScalesRoundsAndClamps)
     m.SetLine(1, Line(50.0, 3e-9, CLineModel::endOpen));
     std::vector<std::uint16_t> s;
     std::uint16_t wordA = 1, ref = 0;
-    m.Acquire(kCh1, 4, 5000, 1e-9, s, wordA, ref);
+    m.Sample(kCh1, 4, 5000, 1e-9, s, wordA, ref);
     EXPECT_EQ(ref, CCouponModel::kDefaultRefLevel);
     EXPECT_EQ(s, (std::vector<std::uint16_t>(4, 21000)));
     m.SetRefLevel(40000);
-    m.Acquire(kCh1, 1, static_cast<int>(Inside(m, 1, 5e-9) * 1e12), 1e-9, s, wordA, ref);
+    m.Sample(kCh1, 1, static_cast<int>(Inside(m, 1, 5e-9) * 1e12), 1e-9, s, wordA, ref);
     EXPECT_EQ(s[0], 65535); // 2000 x 40 clamps
 }
 
@@ -99,9 +99,9 @@ TEST(CouponModel, NoiseIsSeededAndOffByDefault)
     b.SetNoise(2.0, 7);
     std::vector<std::uint16_t> sa, sb, sq;
     std::uint16_t w, r;
-    a.Acquire(kCh1, 50, 20000, 10e-12, sa, w, r);
-    b.Acquire(kCh1, 50, 20000, 10e-12, sb, w, r);
-    quiet.Acquire(kCh1, 50, 20000, 10e-12, sq, w, r);
+    a.Sample(kCh1, 50, 20000, 10e-12, sa, w, r);
+    b.Sample(kCh1, 50, 20000, 10e-12, sb, w, r);
+    quiet.Sample(kCh1, 50, 20000, 10e-12, sq, w, r);
     EXPECT_EQ(sa, sb);
     EXPECT_NE(sa, sq);
     EXPECT_EQ(sq, std::vector<std::uint16_t>(50, 42000)); // the open cable end, no noise
@@ -116,8 +116,8 @@ TEST(CouponModel, HFEchoRepeatsTheLinesChangesOnly)
     std::vector<std::uint16_t> s0, s1;
     std::uint16_t w, r;
     const int start = static_cast<int>(Inside(m, 1, 0.0) * 1e12) - 400;
-    m.Acquire(kCh1, 100, start, 20e-12, s0, w, r);
-    echo.Acquire(kCh1, 100, start, 20e-12, s1, w, r);
+    m.Sample(kCh1, 100, start, 20e-12, s0, w, r);
+    echo.Sample(kCh1, 100, start, 20e-12, s1, w, r);
     // Before the coupon's step plus the echo delay the traces agree; well after it the echo
     // adds a tenth of the step (1200 - 1000 levels, 20 x 21 raw).
     for (int i = 0; i < 50; ++i)
@@ -128,12 +128,12 @@ TEST(CouponModel, HFEchoRepeatsTheLinesChangesOnly)
 TEST(CouponModel, EdgeSearchFindsTheOpenCableEnd)
 {
     CCouponModel m; // nothing attached: the cable ends open
-    const int edge = m.SearchEdge(kCh2, 0, 65535, 1, 40000);
+    const int edge = m.FindEdge(kCh2, 0, 65535, 1, 40000);
     const int cable = static_cast<int>(m.GetCableDelay(2) * 1e12);
     EXPECT_GE(edge, cable);
     EXPECT_LE(edge, cable + 35);
     m.SetLine(2, Line(50.0, 2e-9, CLineModel::endMatched));
-    EXPECT_EQ(m.SearchEdge(kCh2, 0, 65535, 1, 40000), 0);
+    EXPECT_EQ(m.FindEdge(kCh2, 0, 65535, 1, 40000), 0);
 }
 
 TEST(MemoryImage, CommissionedCalibrationFitsTheAcceptedLevelRanges)
