@@ -42,8 +42,8 @@ constexpr int kRelayCountAddr = 12; // Ch1; Ch2 to Ch4 follow 4 bytes apart
 constexpr int kRelaySerialAddr = 28;
 constexpr int kRelayOwnerAddr = 40;
 
-constexpr BOOL kRelayBank = TRUE;
-constexpr BOOL kMainBank = FALSE;
+constexpr BOOL kOnRelayBank = TRUE;
+constexpr BOOL kOnMainBank = FALSE;
 
 constexpr double kMinDelay = 1e-10; // a learnt delay below this was never learnt
 constexpr double kEarliestStart = 3.75e-9;
@@ -124,15 +124,15 @@ BOOL CZantUSB::Initialize()
     }
     FlushRelayCounts(TRUE);
     std::int32_t owner = 0;
-    ReadMemory(&owner, 4, kRelayOwnerAddr, kRelayBank);
+    ReadMemory(&owner, 4, kRelayOwnerAddr, kOnRelayBank);
     if (owner != serial)
     {
         const std::int32_t s = serial;
-        WriteMemory(&s, 4, kRelayOwnerAddr, kRelayBank);
-        StoreMemoryBank(kRelayBank);
+        WriteMemory(&s, 4, kRelayOwnerAddr, kOnRelayBank);
+        StoreMemoryBank(kOnRelayBank);
     }
     for (int i = 0; i < kRelayChannels; ++i)
-        ReadMemory(&m_dCableDelay[i], 8, kCableDelayAddr + 8 * i, kMainBank);
+        ReadMemory(&m_dCableDelay[i], 8, kCableDelayAddr + 8 * i, kOnMainBank);
     LoadCalFromNVR();
     m_bInitialized = TRUE;
     return TRUE;
@@ -165,7 +165,7 @@ BOOL CZantUSB::EnsureConnected(BOOL bTryOpen)
 int CZantUSB::ReadSerialIfUnset()
 {
     if (m_nSerialNumber == 0)
-        ReadMemory(&m_nSerialNumber, 4, kSerialAddr, kMainBank);
+        ReadMemory(&m_nSerialNumber, 4, kSerialAddr, kOnMainBank);
     return m_nSerialNumber;
 }
 
@@ -181,7 +181,7 @@ void CZantUSB::GetSerialNumberText(std::string& out, BOOL bReread)
         out = zant::Format("%i", m_nSerialNumber);
         return;
     }
-    ReadMemory(&m_nSerialNumber, 4, kSerialAddr, kMainBank);
+    ReadMemory(&m_nSerialNumber, 4, kSerialAddr, kOnMainBank);
     out = m_nSerialNumber != 0 ? zant::Format("%i", m_nSerialNumber) : std::string();
 }
 
@@ -189,9 +189,9 @@ BOOL CZantUSB::SetSerialNumber(int n)
 {
     m_nSerialNumber = 0;
     const std::int32_t value = n;
-    if (WriteMemory(&value, 4, kSerialAddr, kMainBank) == 0)
+    if (WriteMemory(&value, 4, kSerialAddr, kOnMainBank) == 0)
         return FALSE;
-    return StoreMemoryBank(kMainBank);
+    return StoreMemoryBank(kOnMainBank);
 }
 
 std::string CZantUSB::GetBoardSerialText() const
@@ -208,7 +208,7 @@ std::string CZantUSB::GetVersionText() const
 BOOL CZantUSB::ReadRelaySerial(int& nSerial)
 {
     std::int32_t value = 0;
-    const BOOL ok = ReadMemory(&value, 4, kRelaySerialAddr, kRelayBank);
+    const BOOL ok = ReadMemory(&value, 4, kRelaySerialAddr, kOnRelayBank);
     nSerial = value;
     return ok;
 }
@@ -224,7 +224,7 @@ std::string CZantUSB::GetRelaySerialText()
 int CZantUSB::GetCalRelaySerial()
 {
     std::uint16_t value = 0;
-    ReadMemory(&value, 2, kCalRelaySerialAddr, kMainBank);
+    ReadMemory(&value, 2, kCalRelaySerialAddr, kOnMainBank);
     return value;
 }
 
@@ -259,17 +259,17 @@ BOOL CZantUSB::LearnCableLength(const CCH& channels)
         // A failed search leaves 0 here: no delay of an earlier learning survives it.
         if (!SearchEdge(0.0, sweepEnd, 1e-12, &m_dCableDelay[i]))
             bAllFound = FALSE;
-        WriteMemory(&m_dCableDelay[i], 8, kCableDelayAddr + 8 * i, kMainBank);
+        WriteMemory(&m_dCableDelay[i], 8, kCableDelayAddr + 8 * i, kOnMainBank);
     }
     SetChannels(CCH(), TRUE, TRUE);
-    WriteMemoryTime(Now(), kCableCalTimeAddr, kMainBank);
-    const BOOL bStored = StoreMemoryBank(kMainBank);
+    WriteMemoryTime(Now(), kCableCalTimeAddr, kOnMainBank);
+    const BOOL bStored = StoreMemoryBank(kOnMainBank);
     return (bStored && bAllFound) ? TRUE : FALSE;
 }
 
 void CZantUSB::GetCableCalTime(Time& out)
 {
-    ReadMemoryTime(out, kCableCalTimeAddr, kMainBank);
+    ReadMemoryTime(out, kCableCalTimeAddr, kOnMainBank);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -281,9 +281,9 @@ BOOL CZantUSB::SetHFPrecompensation(double dGain, double dTime, BOOL bStore)
     m_dHFPrecompTime = dTime;
     if (!bStore)
         return TRUE;
-    WriteMemory(&m_dHFPrecompGain, 8, kHFGainAddr, kMainBank);
-    WriteMemory(&m_dHFPrecompTime, 8, kHFTimeAddr, kMainBank);
-    return StoreMemoryBank(kMainBank);
+    WriteMemory(&m_dHFPrecompGain, 8, kHFGainAddr, kOnMainBank);
+    WriteMemory(&m_dHFPrecompTime, 8, kHFTimeAddr, kOnMainBank);
+    return StoreMemoryBank(kOnMainBank);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -313,7 +313,7 @@ BOOL CZantUSB::GetRelayCount(const CCH& channel, int& nCount)
     if (i < 0)
         return FALSE;
     std::int32_t stored = 0;
-    if (!ReadMemory(&stored, 4, kRelayCountAddr + 4 * i, kRelayBank))
+    if (!ReadMemory(&stored, 4, kRelayCountAddr + 4 * i, kOnRelayBank))
         return FALSE;
     nCount = stored + m_nPendingRelayOps[i];
     return TRUE;
@@ -357,7 +357,7 @@ BOOL CZantUSB::FlushRelayCounts(BOOL bForce)
         if (GetRelayCount(channel, total) && UpdateRelayCountNVR(channel, total, FALSE))
             m_nPendingRelayOps[i] = 0;
     }
-    if (StoreMemoryBank(kRelayBank))
+    if (StoreMemoryBank(kOnRelayBank))
         SaveRelayCountsToRegistry();
     return TRUE;
 }
@@ -368,18 +368,18 @@ BOOL CZantUSB::UpdateRelayCountNVR(const CCH& channel, int nCount, BOOL bStore)
     if (i < 0)
         return FALSE;
     std::int32_t stored = 0;
-    if (!ReadMemory(&stored, 4, kRelayCountAddr + 4 * i, kRelayBank))
+    if (!ReadMemory(&stored, 4, kRelayCountAddr + 4 * i, kOnRelayBank))
         return FALSE;
     if (!(nCount > stored))
         return FALSE;
     const std::int32_t value = nCount;
     if (bStore)
     {
-        const int written = WriteMemory(&value, 4, kRelayCountAddr + 4 * i, kRelayBank);
-        StoreMemoryBank(kRelayBank);
+        const int written = WriteMemory(&value, 4, kRelayCountAddr + 4 * i, kOnRelayBank);
+        StoreMemoryBank(kOnRelayBank);
         return written != 0;
     }
-    return WriteMemory(&value, 4, kRelayCountAddr + 4 * i, kRelayBank) != 0;
+    return WriteMemory(&value, 4, kRelayCountAddr + 4 * i, kOnRelayBank) != 0;
 }
 
 BOOL CZantUSB::SaveRelayCountsToRegistry()
@@ -448,7 +448,7 @@ BOOL CZantUSB::IsDeferredCalUnsetMarker(Time t)
 CZantUSB::Time CZantUSB::ReadDeferredCalStart()
 {
     Time start = 0;
-    ReadMemoryTime(start, kDeferredCalAddr, kMainBank);
+    ReadMemoryTime(start, kDeferredCalAddr, kOnMainBank);
     return start;
 }
 
@@ -488,18 +488,18 @@ std::string CZantUSB::GetDeferredCalDueText()
 BOOL CZantUSB::StartDeferredCalIfUnset()
 {
     Time start = 0;
-    const BOOL bRead = ReadMemoryTime(start, kDeferredCalAddr, kMainBank);
+    const BOOL bRead = ReadMemoryTime(start, kDeferredCalAddr, kOnMainBank);
     if (!IsDeferredCalUnsetMarker(start))
         return bRead;
-    if (WriteMemoryTime(Now(), kDeferredCalAddr, kMainBank) == 0)
+    if (WriteMemoryTime(Now(), kDeferredCalAddr, kOnMainBank) == 0)
         return FALSE;
-    return StoreMemoryBank(kMainBank);
+    return StoreMemoryBank(kOnMainBank);
 }
 
 void CZantUSB::SetDeferredCalStart(Time start, BOOL bStore)
 {
-    if (WriteMemoryTime(start, kDeferredCalAddr, kMainBank) != 0 && bStore)
-        StoreMemoryBank(kMainBank);
+    if (WriteMemoryTime(start, kDeferredCalAddr, kOnMainBank) != 0 && bStore)
+        StoreMemoryBank(kOnMainBank);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -546,14 +546,14 @@ BOOL CZantUSB::SetRegisterGroup(int nGroup)
 BOOL CZantUSB::InitializeNVR()
 {
     const std::vector<BYTE> zeros(kClearedBytes, 0);
-    if (WriteMemoryBlock(zeros, 0, kMainBank) == 0)
+    if (WriteMemoryBlock(zeros, 0, kOnMainBank) == 0)
         return FALSE;
-    return StoreMemoryBank(kMainBank);
+    return StoreMemoryBank(kOnMainBank);
 }
 
 BOOL CZantUSB::DumpNVR(std::vector<BYTE>& out)
 {
-    return ReadMemoryBlock(out, 0, kDumpBytes, kMainBank);
+    return ReadMemoryBlock(out, 0, kDumpBytes, kOnMainBank);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -626,7 +626,7 @@ BOOL CZantUSB::LoadCalFromNVR()
 {
     BuildDefaultCalTable();
     BYTE flag = 0;
-    ReadMemory(&flag, 1, kCalValidAddr, kMainBank);
+    ReadMemory(&flag, 1, kCalValidAddr, kOnMainBank);
     if (flag != 1)
         return FALSE;
     for (int k = 0; k < static_cast<int>(m_CalTable.size()); ++k)
@@ -637,16 +637,16 @@ BOOL CZantUSB::LoadCalFromNVR()
         {
             const int addr = kNailAddr + kEntryBytes * k + kNailBytes * j;
             std::uint16_t z = 0, vsrc = 0, vdut = 0;
-            ReadMemory(&z, 2, addr, kMainBank);
-            ReadMemory(&vsrc, 2, addr + 2, kMainBank);
-            ReadMemory(&vdut, 2, addr + 4, kMainBank);
+            ReadMemory(&z, 2, addr, kOnMainBank);
+            ReadMemory(&vsrc, 2, addr + 2, kOnMainBank);
+            ReadMemory(&vdut, 2, addr + 4, kOnMainBank);
             const CCalNail nail(z / 100.0, vdut / 10.0, vsrc / 10.0);
             if (nail.IsSet())
                 pt.AddNail(nail);
         }
     }
-    ReadMemory(&m_dHFPrecompGain, 8, kHFGainAddr, kMainBank);
-    ReadMemory(&m_dHFPrecompTime, 8, kHFTimeAddr, kMainBank);
+    ReadMemory(&m_dHFPrecompGain, 8, kHFGainAddr, kOnMainBank);
+    ReadMemory(&m_dHFPrecompTime, 8, kHFTimeAddr, kOnMainBank);
     return TRUE;
 }
 
@@ -666,21 +666,21 @@ BOOL CZantUSB::SaveCalToNVR(BOOL bStore)
             const std::uint16_t z = NailWord(nail.dZ, 100.0);
             const std::uint16_t vsrc = NailWord(nail.dVsrc, 10.0);
             const std::uint16_t vdut = NailWord(nail.dVDUT, 10.0);
-            WriteMemory(&z, 2, addr, kMainBank);
-            WriteMemory(&vsrc, 2, addr + 2, kMainBank);
-            WriteMemory(&vdut, 2, addr + 4, kMainBank);
+            WriteMemory(&z, 2, addr, kOnMainBank);
+            WriteMemory(&vsrc, 2, addr + 2, kOnMainBank);
+            WriteMemory(&vdut, 2, addr + 4, kOnMainBank);
         }
     }
     const std::uint16_t valid = 1;
-    WriteMemory(&valid, 2, kCalValidAddr, kMainBank);
+    WriteMemory(&valid, 2, kCalValidAddr, kOnMainBank);
     int relaySerial = 0;
     ReadRelaySerial(relaySerial);
     const std::uint16_t relayLow = static_cast<std::uint16_t>(static_cast<unsigned>(relaySerial) & 0xFFFFu);
-    WriteMemory(&relayLow, 2, kCalRelaySerialAddr, kMainBank);
-    WriteMemoryTime(GetDeferredCalUnsetMarker(), kDeferredCalAddr, kMainBank);
+    WriteMemory(&relayLow, 2, kCalRelaySerialAddr, kOnMainBank);
+    WriteMemoryTime(GetDeferredCalUnsetMarker(), kDeferredCalAddr, kOnMainBank);
     SetHFPrecompensation(m_dHFPrecompGain, m_dHFPrecompTime, TRUE);
     if (bStore)
-        StoreMemoryBank(kMainBank);
+        StoreMemoryBank(kOnMainBank);
     return TRUE;
 }
 
