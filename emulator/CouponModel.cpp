@@ -172,18 +172,23 @@ double CCouponModel::Wave(const Path& path, double t, bool bIncidentOnly) const
         return w;
     const double t0 = t - m_dCableDelay[path.nIndex];
     const auto& modes = m_Arrivals[path.nIndex];
+    // The arrivals are in time order: the first one still ahead of t ends the sum.
+    const double dAhead = -8.0 * m_dRise / kSigmaPerRise;
+    auto sum = [&](const std::vector<CLineModel::Arrival>& arrivals, double dWeight) {
+        for (const auto& a : arrivals)
+        {
+            const double dt = t0 - a.dTime;
+            if (dt < dAhead)
+                break;
+            w += dWeight * a.dAmplitude * Step(dt);
+        }
+    };
     if (path.bPair)
-    {
-        for (const auto& a : modes[CLineModel::modeEven])
-            w += a.dAmplitude * Step(t0 - a.dTime);
-    }
+        sum(modes[CLineModel::modeEven], 1.0);
     else
     {
-        for (const auto& m : modes)
-        {
-            for (const auto& a : m)
-                w += 0.5 * a.dAmplitude * Step(t0 - a.dTime);
-        }
+        sum(modes[CLineModel::modeOdd], 0.5);
+        sum(modes[CLineModel::modeEven], 0.5);
     }
     return w;
 }
