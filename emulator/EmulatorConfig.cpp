@@ -1,9 +1,14 @@
 #include "emulator/EmulatorConfig.h"
 
+#include "emulator/EmulatedInstrument.h"
+#include "emulator/MemoryImage.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <vector>
 
@@ -163,4 +168,53 @@ bool CEmulatorConfig::LoadFile(const std::string& path, std::string& error)
         return false;
     }
     return Parse(text, error);
+}
+
+std::shared_ptr<CEmulatedInstrument> CEmulatorConfig::CreateInstrument(std::int64_t tNow) const
+{
+    auto instrument = std::make_shared<CEmulatedInstrument>();
+    instrument->m_Status.m_wHardwareRevision = static_cast<WORD>(GetHardwareRevision());
+    instrument->m_Status.m_dwSecondsCounter = 7200; // warmed up
+    instrument->SetSource(std::make_shared<CCouponModel>(m_Model));
+    std::vector<std::uint8_t> main, relay;
+    if (m_nImage == imageBlank)
+        CMemoryImage::BuildBlank(main, relay);
+    else
+    {
+        CMemoryImage image;
+        image.m_nSerialNumber = m_nSerialNumber;
+        image.m_nRelaySerial = m_nRelaySerial;
+        image.BuildCommissioned(m_Model, tNow, main, relay);
+    }
+    for (bool bPermanent : {false, true})
+    {
+        std::copy(main.begin(), main.end(), instrument->Bank(CEmulatedInstrument::kMainBank, bPermanent).begin());
+        std::copy(relay.begin(), relay.end(), instrument->Bank(CEmulatedInstrument::kRelayBank, bPermanent).begin());
+    }
+    return instrument;
+}
+
+bool CEmulatorConfig::InstallFromEnvironment(std::string& error)
+{
+    static std::shared_ptr<CEmulatedInstrument> s_instrument;
+    CEmulatorConfig config;
+    const char* path = std::getenv("ZANT_EMULATOR_CONFIG");
+    if (path != nullptr && *path != '\0')
+    {
+        if (!config.LoadFile(path, error))
+            return false;
+    }
+    else
+    {
+        config.m_Model.UseRealisticSources();
+        CLineModel line;
+        line.SetProbe(50.0, 210e-12);
+        line.AddSegment(50.0, 4e-9);
+        line.SetEnd(CLineModel::endOpen);
+        for (int ch = 1; ch <= CCouponModel::kChannels; ++ch)
+            config.m_Model.SetLine(ch, line);
+    }
+    s_instrument = config.CreateInstrument(static_cast<std::int64_t>(std::time(nullptr)));
+    CEmulatedInstrument::InstallAsBackend(s_instrument);
+    return true;
 }

@@ -24,7 +24,10 @@
 #include "emulator/CouponModel.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class CEmulatedInstrument;
 
 class CEmulatorConfig
 {
@@ -42,6 +45,17 @@ public:
 
     // Hardware revision the status block reports for the chosen model (6 or 9).
     int GetHardwareRevision() const { return m_bVu2 ? 9 : 6; }
+
+    // An emulated instrument as configured: status block of the model, warmed up, both
+    // memory banks from the image (tNow dates a commissioned one), the coupon model behind
+    // its acquisition.
+    std::shared_ptr<CEmulatedInstrument> CreateInstrument(std::int64_t tNow) const;
+
+    // For the run command: when ZANT_EMULATOR_CONFIG names a file, reads it, builds the
+    // instrument and makes it the backend that the program's port factory hands out (kept
+    // for the life of the program); without the variable the commissioned default with a
+    // 50-ohm coupon on every channel. False with the reason when the file cannot be read.
+    static bool InstallFromEnvironment(std::string& error);
 
     Image m_nImage = imageCommissioned;
     bool m_bVu2 = false;

@@ -2,7 +2,9 @@
 // relays, acquisition, HF precompensation, calibration, smoothing, readiness.
 #include "EmulatedCoupon.h"
 
+#include "emulator/EmulatorConfig.h"
 #include "emulator/LevelSampleSource.h"
+#include "platform/usb/UsbPortFactory.h"
 #include "model/Waveform.h"
 
 #include <gtest/gtest.h>
@@ -304,4 +306,48 @@ TEST_F(EmulatedCoupon, PrecompensationRemovesTheInstrumentsEcho)
     EXPECT_NEAR((*plain.m_pWaveA)[30], 40.0, 0.02);
     // The second segment is seen through the first one's impedance steps.
     EXPECT_NEAR((*plain.m_pWaveA)[80], 65.0, 1.0);
+}
+
+TEST(EmulatorConfigRun, ExampleConfigurationMeasuresAndEvaluatesItsCoupons)
+{
+    // The run command's road: the configuration file names the image and the coupons, the
+    // port factory hands out the emulated instrument, the model is created without a port.
+    std::string root = ZANT_TEST_DATA_DIR;
+    root.erase(root.rfind("/tests/data"));
+    ::setenv("ZANT_EMULATOR_CONFIG", (root + "/examples/emulator-50ohm.cfg").c_str(), 1);
+    CUsbPortFactory::SetUseEmulator(true);
+    std::string error;
+    ASSERT_TRUE(CEmulatorConfig::InstallFromEnvironment(error)) << error;
+    ::unsetenv("ZANT_EMULATOR_CONFIG");
+    {
+        CVidoZ9i zant;
+        ASSERT_TRUE(zant.IsOpen());
+        ASSERT_TRUE(zant.Initialize());
+        EXPECT_TRUE(zant.IsCalTableComplete());
+        EXPECT_EQ(zant.GetSerialNumber(), 20417);
+
+        CTestSetup single(FALSE);
+        single.m_nHorizontalUnits = 4;
+        single.m_dWindowWidth = 2.51;
+        single.m_dProbeLength = 0.21;
+        single.m_dTestFrom = 0.5;
+        single.m_dTestTo = 2.0;
+        CWaveform wf;
+        ASSERT_TRUE(zant.MeasureTest(single, wf));
+        EXPECT_EQ(wf.m_nCalStatus, CWaveform::calReady);
+        single.SetMeasuredWaveform(wf);
+        EXPECT_EQ(single.m_Result.GetStatus(), StatusPass);
+        EXPECT_NEAR(single.m_Result.m_dMean, 50.0, 0.02);
+
+        CTestSetup diff = single;
+        diff.m_nTestType = TypeDifferential;
+        diff.m_nChannelSetup = 12;
+        diff.m_dNominalZ = 100.0;
+        ASSERT_TRUE(zant.MeasureTest(diff, wf));
+        diff.SetMeasuredWaveform(wf);
+        EXPECT_EQ(diff.m_Result.GetStatus(), StatusPass);
+        EXPECT_NEAR(diff.m_Result.m_dMean, 100.0, 0.05);
+    }
+    CEmulatedInstrument::InstallAsBackend(nullptr);
+    CUsbPortFactory::SetUseEmulator(false);
 }
