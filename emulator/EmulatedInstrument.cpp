@@ -45,10 +45,12 @@ void CEmulatedInstrument::InstallAsBackend(const std::shared_ptr<CEmulatedInstru
         return;
     }
     std::weak_ptr<CEmulatedInstrument> weak = instrument;
-    CUsbPortFactory::SetEmulatorMaker([weak]() -> std::shared_ptr<IUsbPort> {
-        const auto device = weak.lock();
-        return device ? device->CreatePort() : nullptr;
-    });
+    CUsbPortFactory::SetEmulatorMaker(
+        [weak]() -> std::shared_ptr<IUsbPort>
+        {
+            const auto device = weak.lock();
+            return device ? device->CreatePort() : nullptr;
+        });
 }
 
 void CEmulatedInstrument::SetFault(unsigned nFault, bool bOn)
@@ -101,8 +103,8 @@ void CEmulatedInstrument::ReceiveOut(const BYTE* pData, int nLength)
 
 void CEmulatedInstrument::Answer(std::vector<BYTE> content)
 {
-    if (HasFault(kNoReply))
-        return;
+    if (HasFault(kNoReply) || content.empty())
+        return; // an empty block sends nothing
     const std::size_t nContent = content.size();
     content.resize(RoundUp(nContent), 0);
     if (HasFault(kShortBlock))
@@ -139,8 +141,8 @@ void CEmulatedInstrument::Execute(const std::vector<BYTE>& cmd)
     switch (cmd[0])
     {
     case kPing:
-        reply[0] = 0x55;
-        reply[1] = 0xAA;
+        reply[0] = m_byPingReply[0];
+        reply[1] = m_byPingReply[1];
         Answer(reply);
         break;
     case kHandshake:
@@ -248,6 +250,6 @@ void CEmulatedInstrument::Execute(const std::vector<BYTE>& cmd)
         Answer(reply);
         break;
     default:
-        break;  // unknown codes are ignored
+        break; // unknown codes are ignored
     }
 }

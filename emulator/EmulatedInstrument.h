@@ -28,7 +28,7 @@ class CEmulatedInstrument : public std::enable_shared_from_this<CEmulatedInstrum
 public:
     static constexpr int kPacketSize = 64;
     static constexpr int kBankSize = 4096;
-    static constexpr int kRelayBank = 1;  // bank numbers on the wire
+    static constexpr int kRelayBank = 1; // bank numbers on the wire
     static constexpr int kMainBank = 2;
 
     enum Fault : unsigned
@@ -75,9 +75,10 @@ public:
     std::array<BYTE, 256> m_byRegisters{};
     BYTE m_byRelays = 0;
     BYTE m_byLeds = 0;
-    int m_nLastHandshake = 0;               // 1 after opening, 2 before closing
-    std::vector<std::vector<BYTE>> m_commands;  // every packet or block as received whole
-    int m_nStores[3] = {};                  // stores per bank number
+    BYTE m_byPingReply[2] = {0x55, 0xAA};      // the alive answer
+    int m_nLastHandshake = 0;                  // 1 after opening, 2 before closing
+    std::vector<std::vector<BYTE>> m_commands; // every packet or block as received whole
+    int m_nStores[3] = {};                     // stores per bank number
 
 private:
     void Execute(const std::vector<BYTE>& cmd);
@@ -88,7 +89,7 @@ private:
     std::shared_ptr<ISampleSource> m_pSource;
     std::array<std::array<BYTE, kBankSize>, 2> m_working{};
     std::array<std::array<BYTE, kBankSize>, 2> m_permanent{};
-    std::vector<BYTE> m_out;                 // OUT bytes not yet acted on
-    std::deque<std::vector<BYTE>> m_in;      // answers ready for the host
-    std::deque<std::vector<BYTE>> m_late;    // answers that arrive after the host gave up
+    std::vector<BYTE> m_out;              // OUT bytes not yet acted on
+    std::deque<std::vector<BYTE>> m_in;   // answers ready for the host
+    std::deque<std::vector<BYTE>> m_late; // answers that arrive after the host gave up
 };

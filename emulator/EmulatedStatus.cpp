@@ -13,7 +13,10 @@ public:
     }
     CWriter& U16(unsigned v) { return U8(v).U8(v >> 8); }
     CWriter& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
-    CWriter& U64(std::uint64_t v) { return U32(static_cast<std::uint32_t>(v)).U32(static_cast<std::uint32_t>(v >> 32)); }
+    CWriter& U64(std::uint64_t v)
+    {
+        return U32(static_cast<std::uint32_t>(v)).U32(static_cast<std::uint32_t>(v >> 32));
+    }
 
 private:
     std::vector<BYTE>& m_out;

@@ -12,15 +12,15 @@ public:
     // The block with the given active relays and LEDs.
     std::vector<BYTE> Encode(BYTE byRelays, BYTE byLeds) const;
 
-    BYTE m_byFirst = 0;                    // byte 0, not examined by the host
+    BYTE m_byFirst = 0; // byte 0, not examined by the host
     WORD m_wHardwareRevision = 9;
     WORD m_wFirmwareRevision = 300;
-    WORD m_wMinSampleIntervalFs = 5000;    // 5 ps
+    WORD m_wMinSampleIntervalFs = 5000; // 5 ps
     WORD m_wMaxDataPoints = 2048;
-    std::uint32_t m_dwSecondsCounter = 0;  // seconds since power-up
+    std::uint32_t m_dwSecondsCounter = 0; // seconds since power-up
     std::int16_t m_nTemperatureCenti = 2500;
     BYTE m_byErrorCount = 0;
-    std::uint32_t m_dwStepCalCounter = 0;  // seconds counter at the last step calibration
+    std::uint32_t m_dwStepCalCounter = 0; // seconds counter at the last step calibration
     WORD m_wBaselineStep = 0, m_wBaselineStart = 0, m_wBaselineEnd = 0;
     WORD m_wIncidentStep = 0, m_wIncidentStart = 0, m_wIncidentEnd = 0;
     WORD m_wBaselineDAC1 = 0, m_wStepEvalCount = 0, m_wStepCalCount = 0;
@@ -30,7 +30,7 @@ public:
     BYTE m_byRelayPresent = 1, m_byRelayDataClean = 1, m_byRelayMirrorClean = 1, m_byRelayDataEqualsMirror = 1;
     WORD m_wRelayDataRecCtr = 0, m_wRelayMirrorRecCtr = 0;
     WORD m_wBoardSerial = 1001;
-    std::int64_t m_tCommission = 0;        // seconds since 1970-01-01 00:00:00 UTC
+    std::int64_t m_tCommission = 0; // seconds since 1970-01-01 00:00:00 UTC
     // Only in the block of hardware revision 9:
     BYTE m_byAutocal = 1;
     WORD m_wBaselineDAC2 = 0;

@@ -13,10 +13,10 @@ public:
     struct CRequest
     {
         int m_nPoints = 0;
-        int m_nStartPs = 0;          // time of the first point
-        int m_nOversample = 0;       // points are this many sample intervals apart
+        int m_nStartPs = 0;    // time of the first point
+        int m_nOversample = 0; // points are this many sample intervals apart
         bool m_bFlag = false;
-        BYTE m_byRelays = 0;         // active relay channels (channel 1 = bit 0)
+        BYTE m_byRelays = 0; // active relay channels (channel 1 = bit 0)
         BYTE m_byLeds = 0;
         int m_nSampleIntervalFs = 0; // the instrument's minimum sample interval
     };

@@ -29,7 +29,7 @@ std::string COrvinEngineeringFmt::Format() const
     const std::size_t nLetter =
         nPercent == std::string::npos ? std::string::npos : m_strFormat.find_first_of("eE", nPercent);
     if (nLetter == std::string::npos)
-        return m_strFormat;  // no conversion to build on: the text as it stands
+        return m_strFormat; // no conversion to build on: the text as it stands
 
     std::string pattern = m_strFormat.substr(0, nLetter);
     pattern += 'f';

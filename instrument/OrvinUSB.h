@@ -17,10 +17,10 @@ class COrvinUSB
 public:
     static constexpr int kPacketSize = 64;
     // Time-outs of the transfers, chosen by the work the instrument does before it answers.
-    static constexpr unsigned kCommandTimeoutMs = 1000;   // plain commands and their replies
-    static constexpr unsigned kBlockTimeoutMs = 3000;     // blocks: plus per-packet time below
+    static constexpr unsigned kCommandTimeoutMs = 1000; // plain commands and their replies
+    static constexpr unsigned kBlockTimeoutMs = 3000;   // blocks: plus per-packet time below
     static constexpr unsigned kPerPacketTimeoutMs = 2;
-    static constexpr unsigned kStoreTimeoutMs = 15000;    // writing a memory bank to permanent store
+    static constexpr unsigned kStoreTimeoutMs = 15000; // writing a memory bank to permanent store
 
     // No port: an instrument that is never found.
     explicit COrvinUSB(std::shared_ptr<IUsbPort> port);

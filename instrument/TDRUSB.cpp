@@ -59,7 +59,7 @@ WORD CTDRUSB::TimeToWire(double t)
     const double dPs = std::trunc(t * 1e12);
     if (!std::isfinite(dPs))
         return 0;
-    double dLow = std::fmod(dPs, 65536.0);  // exact for every double
+    double dLow = std::fmod(dPs, 65536.0); // exact for every double
     if (dLow < 0)
         dLow += 65536.0;
     return static_cast<WORD>(dLow);

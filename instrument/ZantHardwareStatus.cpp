@@ -5,23 +5,24 @@
 #include "foundation/StringTable.h"
 
 #include <ctime>
+#include <optional>
 
 namespace
 {
 constexpr UINT IDS_BOARD_SERIAL = 129, IDS_YES = 231, IDS_BASELINE_STEP_CAL = 287, IDS_BASELINE_LEVEL = 312,
                IDS_NO = 465, IDS_UNKNOWN = 501, IDS_FIRMWARE_REV = 506, IDS_MAX_POINTS = 507, IDS_MIN_ISP = 508,
-               IDS_SWEEP_START = 513, IDS_SWEEP_END = 514, IDS_UP_DAYS = 515, IDS_UP_HOURS = 516,
-               IDS_UP_MINUTES = 524, IDS_UP_SECONDS = 540, IDS_BASELINE_DAC1 = 642, IDS_NO_TDR_FOUND = 668,
-               IDS_HARDWARE_REV = 669, IDS_TEMP = 670, IDS_ERROR_COUNT = 671, IDS_BASELINE_CAL = 672,
-               IDS_BASELINE_CAL_COUNT = 673, IDS_BASELINE_STEP_AT = 674, IDS_BASELINE_START_AT = 675,
-               IDS_INCIDENT_STEP_AT = 676, IDS_INCIDENT_START_AT = 677, IDS_RELAY_ACTIVE = 678,
-               IDS_LED_ACTIVE = 679, IDS_OVERSAMPLES = 680, IDS_MAIN_NVR = 681, IDS_PRESENT = 682,
-               IDS_MISSING = 683, IDS_CLEAN = 684, IDS_DIRTY = 685, IDS_NVR_DATA = 686, IDS_NVR_MIRROR = 687,
-               IDS_NVR_EQUAL = 688, IDS_NVR_DATA_CTR = 689, IDS_NVR_MIRROR_CTR = 690, IDS_RELAY_NVR = 691,
-               IDS_NO_TDR = 692, IDS_POWER_UP = 693, IDS_INCIDENT_END_AT = 694, IDS_BASELINE_END_AT = 695,
-               IDS_DATE_FORMAT = 696, IDS_COMMISSION = 699, IDS_STEP_CAL_COUNT = 744, IDS_MODEL_7 = 806,
-               IDS_MODEL_9 = 807, IDS_NO_MODEL = 808, IDS_HARDWARE_MODEL = 809, IDS_AUTOCAL = 814,
-               IDS_BASELINE_DAC2 = 815, IDS_STEP_EVAL_COUNT = 818, IDS_LEVEL_EVAL_COUNT = 819, IDS_READY = 57345;
+               IDS_SWEEP_START = 513, IDS_SWEEP_END = 514, IDS_UP_DAYS = 515, IDS_UP_HOURS = 516, IDS_UP_MINUTES = 524,
+               IDS_UP_SECONDS = 540, IDS_BASELINE_DAC1 = 642, IDS_NO_TDR_FOUND = 668, IDS_HARDWARE_REV = 669,
+               IDS_TEMP = 670, IDS_ERROR_COUNT = 671, IDS_BASELINE_CAL = 672, IDS_BASELINE_CAL_COUNT = 673,
+               IDS_BASELINE_STEP_AT = 674, IDS_BASELINE_START_AT = 675, IDS_INCIDENT_STEP_AT = 676,
+               IDS_INCIDENT_START_AT = 677, IDS_RELAY_ACTIVE = 678, IDS_LED_ACTIVE = 679, IDS_OVERSAMPLES = 680,
+               IDS_MAIN_NVR = 681, IDS_PRESENT = 682, IDS_MISSING = 683, IDS_CLEAN = 684, IDS_DIRTY = 685,
+               IDS_NVR_DATA = 686, IDS_NVR_MIRROR = 687, IDS_NVR_EQUAL = 688, IDS_NVR_DATA_CTR = 689,
+               IDS_NVR_MIRROR_CTR = 690, IDS_RELAY_NVR = 691, IDS_NO_TDR = 692, IDS_POWER_UP = 693,
+               IDS_INCIDENT_END_AT = 694, IDS_BASELINE_END_AT = 695, IDS_DATE_FORMAT = 696, IDS_COMMISSION = 699,
+               IDS_STEP_CAL_COUNT = 744, IDS_MODEL_7 = 806, IDS_MODEL_9 = 807, IDS_NO_MODEL = 808,
+               IDS_HARDWARE_MODEL = 809, IDS_AUTOCAL = 814, IDS_BASELINE_DAC2 = 815, IDS_STEP_EVAL_COUNT = 818,
+               IDS_LEVEL_EVAL_COUNT = 819, IDS_READY = 57345;
 
 constexpr const char* kEngineering = "%1.3e";
 
@@ -54,6 +55,30 @@ private:
     std::size_t m_nPos = 0;
 };
 
+// Expands the "%x" fields of a pattern by field(letter), which gives the text of the field or
+// nullopt for a letter it does not know (kept as it stands); "%%" is a percent sign.
+template <typename Field> std::string ExpandPattern(const std::string& pattern, Field field)
+{
+    std::string text;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+    {
+        if (pattern[i] != '%' || i + 1 >= pattern.size())
+        {
+            text += pattern[i];
+            continue;
+        }
+        const char c = pattern[++i];
+        if (c == '%')
+        {
+            text += '%';
+            continue;
+        }
+        const std::optional<std::string> value = field(c);
+        text += value ? *value : std::string{'%', c};
+    }
+    return text;
+}
+
 // Date and time texts in local time with English names, whatever the locale of the program.
 std::string FormatLocalTime(std::int64_t t, const std::string& pattern)
 {
@@ -64,53 +89,54 @@ std::string FormatLocalTime(std::int64_t t, const std::string& pattern)
     std::tm tm{};
     if (localtime_r(&tt, &tm) == nullptr)
         return {};
-    std::string text;
-    for (std::size_t i = 0; i < pattern.size(); ++i)
-    {
-        if (pattern[i] != '%' || i + 1 >= pattern.size())
-        {
-            text += pattern[i];
-            continue;
-        }
-        switch (pattern[++i])
-        {
-        case 'a': text += kDays[tm.tm_wday]; break;
-        case 'b': text += std::string(kMonths[tm.tm_mon]).substr(0, 3); break;
-        case 'B': text += kMonths[tm.tm_mon]; break;
-        case 'd': text += zant::Format("%02d", tm.tm_mday); break;
-        case 'Y': text += zant::Format("%d", tm.tm_year + 1900); break;
-        case 'H': text += zant::Format("%02d", tm.tm_hour); break;
-        case 'M': text += zant::Format("%02d", tm.tm_min); break;
-        case 'S': text += zant::Format("%02d", tm.tm_sec); break;
-        case '%': text += '%'; break;
-        default: text += '%'; text += pattern[i]; break;
-        }
-    }
-    return text;
+    return ExpandPattern(pattern,
+                         [&](char c) -> std::optional<std::string>
+                         {
+                             switch (c)
+                             {
+                             case 'a':
+                                 return kDays[tm.tm_wday];
+                             case 'b':
+                                 return std::string(kMonths[tm.tm_mon]).substr(0, 3);
+                             case 'B':
+                                 return kMonths[tm.tm_mon];
+                             case 'd':
+                                 return zant::Format("%02d", tm.tm_mday);
+                             case 'Y':
+                                 return zant::Format("%d", tm.tm_year + 1900);
+                             case 'H':
+                                 return zant::Format("%02d", tm.tm_hour);
+                             case 'M':
+                                 return zant::Format("%02d", tm.tm_min);
+                             case 'S':
+                                 return zant::Format("%02d", tm.tm_sec);
+                             default:
+                                 return std::nullopt;
+                             }
+                         });
 }
 
 // A span of seconds after a pattern with %D (whole days), %H, %M and %S (within the day).
 std::string FormatSpan(std::int64_t nSeconds, const std::string& pattern)
 {
-    std::string text;
-    for (std::size_t i = 0; i < pattern.size(); ++i)
-    {
-        if (pattern[i] != '%' || i + 1 >= pattern.size())
-        {
-            text += pattern[i];
-            continue;
-        }
-        switch (pattern[++i])
-        {
-        case 'D': text += zant::Format("%lld", static_cast<long long>(nSeconds / 86400)); break;
-        case 'H': text += zant::Format("%lld", static_cast<long long>(nSeconds / 3600 % 24)); break;
-        case 'M': text += zant::Format("%lld", static_cast<long long>(nSeconds / 60 % 60)); break;
-        case 'S': text += zant::Format("%lld", static_cast<long long>(nSeconds % 60)); break;
-        case '%': text += '%'; break;
-        default: text += '%'; text += pattern[i]; break;
-        }
-    }
-    return text;
+    const auto n = static_cast<long long>(nSeconds);
+    return ExpandPattern(pattern,
+                         [&](char c) -> std::optional<std::string>
+                         {
+                             switch (c)
+                             {
+                             case 'D':
+                                 return zant::Format("%lld", n / 86400);
+                             case 'H':
+                                 return zant::Format("%lld", n / 3600 % 24);
+                             case 'M':
+                                 return zant::Format("%lld", n / 60 % 60);
+                             case 'S':
+                                 return zant::Format("%lld", n % 60);
+                             default:
+                                 return std::nullopt;
+                             }
+                         });
 }
 
 std::string Engineering(double dValue)
@@ -139,6 +165,7 @@ BOOL CZantHardwareStatus::Parse(const std::vector<BYTE>& block, std::int64_t tNo
     Reset();
     if (block.size() < static_cast<std::size_t>(kBaseLength))
         return FALSE;
+    m_bPresent = TRUE; // the model of the block follows from its revision
     CBlockReader in(block);
     in.Skip(1);
     m_nHardwareRevision = static_cast<int>(in.U16());
@@ -181,7 +208,6 @@ BOOL CZantHardwareStatus::Parse(const std::vector<BYTE>& block, std::int64_t tNo
         m_nBaselineCalCount = static_cast<int>(in.U16());
         m_nBaselineLevel = static_cast<int>(in.U16());
     }
-    m_bPresent = TRUE;
     return TRUE;
 }
 

@@ -43,12 +43,12 @@ public:
     int m_nHardwareRevision = 0;
     int m_nFirmwareRevision = 0;
     int m_nMaxDataPoints = 0;
-    double m_dMinSampleInterval = 0.0;  // seconds
+    double m_dMinSampleInterval = 0.0; // seconds
     std::int64_t m_tPowerUp = 0;
-    double m_dTemperature = 0.0;        // degrees Celsius
+    double m_dTemperature = 0.0; // degrees Celsius
     int m_nErrorCount = 0;
     std::int64_t m_tStepCal = 0;
-    int m_nBaselineStep = 0;            // picoseconds, these six
+    int m_nBaselineStep = 0; // picoseconds, these six
     int m_nBaselineStart = 0;
     int m_nBaselineEnd = 0;
     int m_nIncidentStep = 0;

@@ -89,31 +89,40 @@ bool RefineRegion(const double* d, int nS, int nSe, int& nA, int& nB)
 void CTestLimitsFinder::SmoothProfile(const double* pIn, double* pOut, int n, int nWidth, int nPasses)
 {
     n = std::clamp(n, 0, kPoints);
+    std::fill(pOut, pOut + n, 0.0);
+    SmoothRange(pIn, pOut, n, nWidth, nPasses, 0, n - 1);
+}
+
+void CTestLimitsFinder::SmoothRange(const double* pIn, double* pOut, int n, int nWidth, int nPasses, int nLo, int nHi)
+{
+    const int nHalf = std::max(nWidth, 0) / 2;
     double work[kPoints];
     std::copy(pIn, pIn + n, work);
-    std::fill(pOut, pOut + n, 0.0);
     for (int nPass = 0; nPass < nPasses; ++nPass)
     {
-        for (int i = 0; i < n; ++i)
+        // Only the samples that the wanted ones of the last pass still depend on.
+        const int nReach = nHalf * (nPasses - 1 - nPass);
+        const int nFirst = std::max(0, nLo - nReach);
+        const int nLast = std::min(n - 1, nHi + nReach);
+        for (int i = nFirst; i <= nLast; ++i)
         {
+            // The widest of nWidth, nWidth - 2, ... that fits the trace, centred on the sample;
+            // an even width that shrinks to nothing leaves the sample itself.
             int w = nWidth;
-            int nStart = i - w / 2;
-            while (w > 0 && (nStart < 0 || nStart + w > n))
-            {
+            while (w > 0 && (i - w / 2 < 0 || i - w / 2 + w > n))
                 w -= 2;
-                nStart = i - w / 2;
-            }
             if (w < 1)
             {
                 pOut[i] = work[i];
                 continue;
             }
+            const double* pWindow = work + (i - w / 2);
             double dSum = 0.0;
-            for (int k = nStart; k < nStart + w; ++k)
-                dSum += work[k];
+            for (int k = 0; k < w; ++k)
+                dSum += pWindow[k];
             pOut[i] = dSum / w;
         }
-        std::copy(pOut, pOut + n, work);
+        std::copy(pOut + nFirst, pOut + nLast + 1, work + nFirst);
     }
 }
 
@@ -121,11 +130,14 @@ double CTestLimitsFinder::SlopeBetween(const double* pProfile, double dSpan, dou
 {
     if (dTo == dFrom)
         return 0.0;
-    double s[kPoints];
-    SmoothProfile(pProfile, s, kPoints, kSmoothWidth, kSmoothPasses);
     const int nFrom = NearestSample(dFrom, dSpan);
     const int nTo = NearestSample(dTo, dSpan);
-    return (s[nTo] - s[nFrom]) / (dTo - dFrom);
+    // The two smoothed samples, each computed from its own neighbourhood only.
+    double s[kPoints];
+    SmoothRange(pProfile, s, kPoints, kSmoothWidth, kSmoothPasses, nFrom, nFrom);
+    const double dAtFrom = s[nFrom];
+    SmoothRange(pProfile, s, kPoints, kSmoothWidth, kSmoothPasses, nTo, nTo);
+    return (s[nTo] - dAtFrom) / (dTo - dFrom);
 }
 
 BOOL CTestLimitsFinder::FindDataEnd(const double* pProfile, int& nEnd)

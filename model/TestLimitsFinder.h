@@ -35,4 +35,9 @@ public:
     static constexpr int kSmoothPasses = 8;
     static constexpr int kMinDataEnd = 83;
     static constexpr double kUsableOhms = 220.0;
+
+private:
+    // SmoothProfile computing only what pOut[nLo .. nHi] depends on; the other samples of pOut
+    // are left undefined.
+    static void SmoothRange(const double* pIn, double* pOut, int n, int nWidth, int nPasses, int nLo, int nHi);
 };

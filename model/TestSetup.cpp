@@ -35,7 +35,7 @@ constexpr double kInchRanges[] = {2.5,  5.0,  7.5,  10.0, 12.5, 15.0, 17.5, 20.0
                                   27.5, 30.0, 32.5, 35.0, 37.5, 40.0, 45.0, 50.0, 75.0, 100.0};
 constexpr double kMillimetreRanges[] = {65,  100, 150, 200, 250,  300,  350,  400,  450,  500,
                                         600, 700, 800, 900, 1000, 1200, 1400, 1600, 1800, 2000};
-constexpr double kPicosecondRanges[] = {600,  1000, 2000, 3000,  4000,  5000,  6000,  7000, 8000,
+constexpr double kPicosecondRanges[] = {600,  1000,  2000,  3000,  4000,  5000,  6000,  7000, 8000,
                                         9000, 10000, 12000, 14000, 16000, 18000, 20000, 22000};
 
 struct RangeList
@@ -150,6 +150,15 @@ std::string SubstituteTexts(const std::string& strText, std::initializer_list<st
         strOut += strText[i];
     }
     return strOut;
+}
+
+// The text of an enumeration value from its consecutive string ids; "???" for other values.
+std::string EnumText(int nValue, int nFirst, std::initializer_list<UINT> ids)
+{
+    const int nIndex = nValue - nFirst;
+    if (nIndex < 0 || nIndex >= static_cast<int>(ids.size()))
+        return LoadStr(IDS_UNKNOWN);
+    return LoadStr(ids.begin()[nIndex]);
 }
 
 CConvert ConverterFor(double dVp)
@@ -379,32 +388,12 @@ std::string CTestSetup::FormatHorizontal(double dValue) const
 
 std::string CTestSetup::GetTestTypeString() const
 {
-    switch (m_nTestType)
-    {
-    case TypeSingleEnded:
-        return LoadStr(IDS_TYPE_SINGLE_ENDED);
-    case TypeDifferential:
-        return LoadStr(IDS_TYPE_DIFFERENTIAL);
-    case TypeGroundlessDifferential:
-        return LoadStr(IDS_TYPE_GROUNDLESS);
-    default:
-        return LoadStr(IDS_UNKNOWN);
-    }
+    return EnumText(m_nTestType, TypeSingleEnded, {IDS_TYPE_SINGLE_ENDED, IDS_TYPE_DIFFERENTIAL, IDS_TYPE_GROUNDLESS});
 }
 
 std::string CTestSetup::GetLossCompensationMethodString() const
 {
-    switch (m_nLossCompensationMethod)
-    {
-    case LossDefault:
-        return LoadStr(IDS_LOSS_DEFAULT);
-    case LossUser:
-        return LoadStr(IDS_LOSS_USER);
-    case LossNormalized:
-        return LoadStr(IDS_LOSS_NORMALIZED);
-    default:
-        return LoadStr(IDS_UNKNOWN);
-    }
+    return EnumText(m_nLossCompensationMethod, LossDefault, {IDS_LOSS_DEFAULT, IDS_LOSS_USER, IDS_LOSS_NORMALIZED});
 }
 
 std::string CTestSetup::GetChannelDigits() const
@@ -472,30 +461,27 @@ double CTestSetup::GetLowerIntermediateLimit() const
 
 double CTestSetup::GetLPEUpperLimit(BOOL bPoint1) const
 {
-    if (m_nTestMethod != MethodLPE)
-        return 0.0;
-    return UpperLimitAround(bPoint1 != FALSE ? m_dNominalZ : m_dLPEZ_2);
+    return m_nTestMethod == MethodLPE ? UpperLimitAround(LPENominal(bPoint1)) : 0.0;
 }
 
 double CTestSetup::GetLPELowerLimit(BOOL bPoint1) const
 {
-    if (m_nTestMethod != MethodLPE)
-        return 0.0;
-    return LowerLimitAround(bPoint1 != FALSE ? m_dNominalZ : m_dLPEZ_2);
+    return m_nTestMethod == MethodLPE ? LowerLimitAround(LPENominal(bPoint1)) : 0.0;
 }
 
 double CTestSetup::GetLPEUpperIntermediateLimit(BOOL bPoint1) const
 {
-    if (m_nTestMethod != MethodLPE || !HasIntermediateBand())
-        return 0.0;
-    return UpperIntermediateAround(bPoint1 != FALSE ? m_dNominalZ : m_dLPEZ_2);
+    return m_nTestMethod == MethodLPE && HasIntermediateBand() ? UpperIntermediateAround(LPENominal(bPoint1)) : 0.0;
 }
 
 double CTestSetup::GetLPELowerIntermediateLimit(BOOL bPoint1) const
 {
-    if (m_nTestMethod != MethodLPE || !HasIntermediateBand())
-        return 0.0;
-    return LowerIntermediateAround(bPoint1 != FALSE ? m_dNominalZ : m_dLPEZ_2);
+    return m_nTestMethod == MethodLPE && HasIntermediateBand() ? LowerIntermediateAround(LPENominal(bPoint1)) : 0.0;
+}
+
+double CTestSetup::LPENominal(BOOL bPoint1) const
+{
+    return bPoint1 != FALSE ? m_dNominalZ : m_dLPEZ_2;
 }
 
 int CTestSetup::BandStatus(double v, double dZ) const
@@ -638,8 +624,8 @@ BOOL CTestSetup::CheckEnvelope() const
     { return SampleIndex(ConvertHorizontal(x, m_nHorizontalUnits, HU_PS, m_dVP), dFullScalePs); };
     const int i0 = toIndex(m_dTestFrom);
     const int i1 = toIndex(m_dTestTo);
-    const int w = zant::TruncToInt(ConvertHorizontal(m_dTolMinus, m_nHorizontalUnits, HU_PS, m_dVP) * kPoints /
-                                   dFullScalePs);
+    const int w =
+        zant::TruncToInt(ConvertHorizontal(m_dTolMinus, m_nHorizontalUnits, HU_PS, m_dVP) * kPoints / dFullScalePs);
     const int h = w / 2;
     const double dHalfBand = m_dTolPlus * 0.5;
     const double* pRef = m_wfReference.m_pDisplay->data();
@@ -841,7 +827,6 @@ BOOL CTestSetup::GetRegionSlope(double& dSlope) const
         return FALSE;
     CWaveform::Trace display{};
     m_wfMeasured.GetDisplayData(display);
-    dSlope = CTestLimitsFinder::SlopeBetween(display.data(), GetFullScale(m_nHorizontalUnits), m_dTestFrom,
-                                             m_dTestTo);
+    dSlope = CTestLimitsFinder::SlopeBetween(display.data(), GetFullScale(m_nHorizontalUnits), m_dTestFrom, m_dTestTo);
     return TRUE;
 }

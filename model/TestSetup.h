@@ -151,32 +151,32 @@ public:
     // Slope of the measured trace over the test region, in ohms per horizontal unit.
     BOOL GetRegionSlope(double& dSlope) const;
 
-    int m_nTestID;                 // run-time identity, never stored
+    int m_nTestID; // run-time identity, never stored
     double m_dVersion = kCurrentVersion;
-    BOOL m_bSelected = FALSE;      // selected in the test list; never stored
+    BOOL m_bSelected = FALSE; // selected in the test list; never stored
     std::string m_strDescription;
-    double m_dNominalZ = 50.0;     // ohms
+    double m_dNominalZ = 50.0; // ohms
     std::string m_strLayer;
-    double m_dTolMinus = 10.0;     // percent; Envelope: window width in the test's unit
-    double m_dTolPlus = 10.0;      // percent; Envelope: band width in ohms
-    double m_dVP = 0.66;           // relative velocity factor of the trace
+    double m_dTolMinus = 10.0;        // percent; Envelope: window width in the test's unit
+    double m_dTolPlus = 10.0;         // percent; Envelope: band width in ohms
+    double m_dVP = 0.66;              // relative velocity factor of the trace
     double m_fLossCompensation = 0.0; // ohms per horizontal unit (a double)
     double m_dLossStartDist = 0.0;
     int m_nTestMethod = MethodAbsolute;
-    int m_nHorizontalUnits = 1;    // HorizontalUnit of every horizontal value; inches
-    int m_nVerticalScale = 2;      // index into the ohms-per-division table
+    int m_nHorizontalUnits = 1; // HorizontalUnit of every horizontal value; inches
+    int m_nVerticalScale = 2;   // index into the ohms-per-division table
     double m_dProbeLength = 4.7;
     double m_dTestFrom = 3.0;
     double m_dTestTo = 7.0;
-    CWaveform m_wfReference;       // reference trace of the Envelope method
+    CWaveform m_wfReference; // reference trace of the Envelope method
     int m_nTestType = TypeSingleEnded;
-    int m_nChannelSetup = 1;       // channel mask as in CCH
-    int m_nGroupSpreadIndex = -1;  // the board's test group; -1 for none
+    int m_nChannelSetup = 1;                // channel mask as in CCH
+    int m_nGroupSpreadIndex = -1;           // the board's test group; -1 for none
     double m_dDifferentialUnbalance = 15.0; // percent
     double m_dBackCrosstalkLimit = 0.1;
     BOOL m_bBackCrosstalkLimitTest = FALSE;
     BOOL m_bDiffUnbalanceEnable = TRUE;
-    double m_dWindowWidth = 0.0;   // fixed full scale; 0 chooses it from the range table
+    double m_dWindowWidth = 0.0; // fixed full scale; 0 chooses it from the range table
     BOOL m_bLPEEnable_2 = FALSE;
     double m_dLPEAt_1 = 1.0;
     double m_dLPEZ_2 = 50.0;
@@ -203,6 +203,8 @@ private:
     double LowerIntermediateAround(double dZ) const;
     double UpperIntermediateAround(double dZ) const;
     bool HasIntermediateBand() const;
+    // The nominal impedance of launch point 1 or 2.
+    double LPENominal(BOOL bPoint1) const;
     // Status of a value against the band around dZ; both limits exclusive.
     int BandStatus(double v, double dZ) const;
     // Odd, even, unbalance and crosstalk of a differential pair over the region.

@@ -21,8 +21,7 @@ CHDU ParseHorizontalName(const std::string& strName)
     CHDU hdu(strName);
     if (hdu.m_nUnit != CHDU::seconds || strName == CHDU::GetUnitName(CHDU::seconds))
         return hdu;
-    static constexpr const char* kBuiltInNames[] = {"Seconds", "ns",   "ps",    "Metres",
-                                                    "Millimetres", "Feet", "Inches"};
+    static constexpr const char* kBuiltInNames[] = {"Seconds", "ns", "ps", "Metres", "Millimetres", "Feet", "Inches"};
     for (int i = 0; i < static_cast<int>(std::size(kBuiltInNames)); ++i)
     {
         if (strName == kBuiltInNames[i])
@@ -75,14 +74,12 @@ void CTestSetup::LoadFromRegistry(const char* pszName)
     m_fLossCompensation = ReadDouble(reg, "m_fLossCompensation", 0.0);
     m_nTestMethod = ReadInt(reg, "m_nTestMethod", MethodAbsolute);
     SetHorizontalUnits(ParseHorizontalName(ReadText(reg, "Horizontal", CHDU::GetUnitName(GetHDU().m_nUnit))));
-    ReadText(reg, "Vertical", CVDU::GetUnitName(CVDU::ohms)); // always ohms: the scale is not kept
-    m_nVerticalScale = 2;
+    m_nVerticalScale = 2; // "Vertical" always holds ohms: the scale itself is not kept
     m_dProbeLength = ReadDouble(reg, "m_dProbeLength", 4.7);
     m_dTestFrom = ReadDouble(reg, "m_dTestFrom", 3.0);
     m_dTestTo = ReadDouble(reg, "m_dTestTo", 7.0);
     m_nTestType = ReadInt(reg, "m_nTestType", TypeSingleEnded);
-    m_nChannelSetup = static_cast<int>(
-        CCH(ReadText(reg, "ChannelSetup", CCH(m_nChannelSetup).GetName())).m_dwMask);
+    m_nChannelSetup = static_cast<int>(CCH(ReadText(reg, "ChannelSetup", CCH(m_nChannelSetup).GetName())).m_dwMask);
     m_nGroupSpreadIndex = ReadInt(reg, "m_nGroupSpreadIndex", -1);
     m_dDifferentialUnbalance = ReadDouble(reg, "m_dDifferentialUnbalance", 15.0);
     m_dLossStartDist = ReadDouble(reg, "m_dLossStartDist", 0.0);
@@ -148,4 +145,3 @@ void CTestSetup::SaveToRegistry(const char* pszName) const
     writeInt("m_bTolOhmsSelected", m_bTolOhmsSelected);
     writeInt("m_bAutorunNextTest", m_bAutorunNextTest);
 }
-

@@ -2,6 +2,7 @@
 
 #include "platform/registry/RegistryStore.h"
 
+#include <cstring>
 #include <string>
 
 struct HKEY__
@@ -102,7 +103,8 @@ LONG RegSetValueEx(HKEY key, const char* name, DWORD type, const BYTE* data, DWO
     std::string path;
     if (!PathOf(key, path))
         return ERROR_INVALID_HANDLE;
-    if (!data && size != 0)
+    // A line end in a name could not be written to the file as one line.
+    if ((!data && size != 0) || (name && std::strpbrk(name, "\r\n")))
         return ERROR_INVALID_PARAMETER;
     zant::platform::SRegValue value{name ? name : "", type,
                                     std::string(reinterpret_cast<const char*>(data), data ? size : 0)};
@@ -152,6 +154,11 @@ LONG RegReplaceAllValues(HKEY key, const std::vector<zant::platform::SRegValue>&
     std::string path;
     if (!PathOf(key, path))
         return ERROR_INVALID_HANDLE;
+    for (const zant::platform::SRegValue& v : values)
+    {
+        if (v.name.find_first_of("\r\n") != std::string::npos)
+            return ERROR_INVALID_PARAMETER;
+    }
     const bool ok = CRegistryStore::Instance().Update([&](CRegistryTree& tree) {
         tree.ReplaceValues(path, values);
         return true;

@@ -3,11 +3,14 @@
 // and texts, kept in one export text file (see CRegistryStore). The calls behave as the
 // settings code expects of the Windows ones: opening a key creates every missing key along
 // its path, names compare without case, and deleting a key fails while it has subkeys.
-#include "foundation/Types.h"
 #include "platform/registry/RegistryTree.h"
 
 #include <cstdint>
 #include <vector>
+
+// The Windows names the settings code speaks in (the same types as foundation/Types.h).
+using BYTE = std::uint8_t;
+using DWORD = std::uint32_t;
 
 struct HKEY__;
 using HKEY = HKEY__*;

@@ -100,6 +100,7 @@ int CRegistryStore::Lock()
 void CRegistryStore::Refresh(bool locked)
 {
     const int fd = ::open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    m_bUnreadable = fd < 0 && errno != ENOENT;
     SStamp stamp;
     struct stat st;
     if (fd >= 0 && ::fstat(fd, &st) == 0)
@@ -130,12 +131,15 @@ void CRegistryStore::Refresh(bool locked)
     if (fd >= 0)
         ::close(fd);
 
-    if (!stamp.exists || !readOk)
+    if (stamp.exists && !readOk)
+        m_bUnreadable = true;
+    if (!stamp.exists || m_bUnreadable)
     {
-        // No file yet (or one we may not read): an empty tree, nothing moved.
+        // No file yet, or one we may not read: an empty tree and nothing moved. A file that
+        // cannot be read is never overwritten (see Update).
         m_tree.Clear();
         m_stamp = stamp;
-        m_bLoaded = stamp.exists ? false : true;
+        m_bLoaded = !m_bUnreadable;
         return;
     }
     CRegistryTree tree;
@@ -183,6 +187,8 @@ bool CRegistryStore::Update(const std::function<bool(CRegistryTree&)>& change)
     if (lock.m_fd < 0)
         return false;
     Refresh(true);
+    if (m_bUnreadable)
+        return false;  // saving would replace settings we could not read
     if (!change(m_tree))
         return true;
     const int err = WriteFileAtomically(m_strPath, m_tree.Format());

@@ -30,7 +30,8 @@ public:
     // Calls reader with the tree as the file now holds it.
     void Read(const std::function<void(const CRegistryTree&)>& reader);
     // Calls change with the tree as the file now holds it, under the lock; when change returns
-    // true the tree is saved. False when the lock or the save failed (the change is dropped).
+    // true the tree is saved. False when the lock or the save failed or the file exists but
+    // cannot be read (the change is dropped).
     bool Update(const std::function<bool(CRegistryTree&)>& change);
 
     // What identifies one version of the file.
@@ -55,6 +56,7 @@ private:
     CRegistryTree m_tree;
     SStamp m_stamp;
     bool m_bLoaded = false;
+    bool m_bUnreadable = false;  // the file is there but could not be read
 };
 
 } // namespace zant::platform

@@ -1,8 +1,7 @@
 #include "platform/registry/RegistryTree.h"
 
-#include "foundation/Numbers.h"
-
 #include <algorithm>
+#include <cstdint>
 
 namespace zant::platform
 {
@@ -12,6 +11,21 @@ namespace
 
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
+
+using DWORD = std::uint32_t;
+using BYTE = std::uint8_t;
+
+// Lower-case hex digits of n, at least width of them.
+std::string Hex(DWORD n, int width)
+{
+    std::string out;
+    do
+    {
+        out.insert(out.begin(), "0123456789abcdef"[n & 0xF]);
+        n >>= 4;
+    } while (n != 0 || static_cast<int>(out.size()) < width);
+    return out;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -317,7 +331,7 @@ std::string CRegistryTree::Format() const
             {
                 const DWORD n = DWORD(BYTE(data[0])) | DWORD(BYTE(data[1])) << 8 | DWORD(BYTE(data[2])) << 16 |
                                 DWORD(BYTE(data[3])) << 24;
-                out += zant::Format("dword:%08x", n);
+                out += "dword:" + Hex(n, 8);
             }
             else if (plainText)
             {
@@ -325,9 +339,13 @@ std::string CRegistryTree::Format() const
             }
             else
             {
-                out += v.type == REG_BINARY ? std::string("hex:") : zant::Format("hex(%x):", v.type);
+                out += v.type == REG_BINARY ? std::string("hex:") : "hex(" + Hex(v.type, 1) + "):";
                 for (std::size_t i = 0; i < data.size(); ++i)
-                    out += zant::Format(i == 0 ? "%02x" : ",%02x", unsigned(BYTE(data[i])));
+                {
+                    if (i != 0)
+                        out += ',';
+                    out += Hex(BYTE(data[i]), 2);
+                }
             }
             out += "\r\n";
         }
@@ -344,7 +362,7 @@ bool CRegistryTree::Parse(std::string_view text, CRegistryTree& out, std::string
     int lineNo = 0;
     std::size_t pos = 0;
     auto fail = [&](const char* why) {
-        error = zant::Format("line %d: %s", lineNo, why);
+        error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
     };
     auto nextLine = [&](std::string_view& line) {

@@ -2,8 +2,7 @@
 // The per-user key tree in memory, and its 8-bit export text form: "REGEDIT4", a blank line,
 // one "[HKEY_CURRENT_USER\...]" section per key and one line per value. Key and value names
 // compare without case; the case first given is kept for writing.
-#include "foundation/Types.h"
-
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,16 +11,18 @@
 namespace zant::platform
 {
 
-constexpr DWORD REG_NONE = 0;
-constexpr DWORD REG_SZ = 1;
-constexpr DWORD REG_BINARY = 3;
-constexpr DWORD REG_DWORD = 4;
+using RegType = std::uint32_t;
+
+constexpr RegType REG_NONE = 0;
+constexpr RegType REG_SZ = 1;
+constexpr RegType REG_BINARY = 3;
+constexpr RegType REG_DWORD = 4;
 
 // One named value: its type and its raw bytes (a text with its terminating zero).
 struct SRegValue
 {
     std::string name;
-    DWORD type = REG_NONE;
+    RegType type = REG_NONE;
     std::string data;
 };
 

@@ -12,8 +12,8 @@ public:
     struct CTransfer
     {
         BYTE m_byEndpoint = 0;
-        int m_nRequested = 0;     // bytes asked to move
-        int m_nTransferred = 0;   // bytes that moved
+        int m_nRequested = 0;   // bytes asked to move
+        int m_nTransferred = 0; // bytes that moved
         bool m_bOk = false;
         unsigned m_nTimeoutMs = 0;
         std::vector<BYTE> m_data; // the bytes that moved
@@ -30,7 +30,7 @@ public:
 
     void ResetCounts();
 
-    long long m_nTransfers = 0;  // bulk transfers, either way
+    long long m_nTransfers = 0; // bulk transfers, either way
     long long m_nBytesOut = 0;
     long long m_nBytesIn = 0;
     long long m_nOpens = 0;

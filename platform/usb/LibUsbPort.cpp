@@ -31,7 +31,7 @@ std::string Hex4(unsigned value)
 
 unsigned TimeoutOf(unsigned nTimeoutMs)
 {
-    return nTimeoutMs == 0 ? 1 : nTimeoutMs;  // libusb takes 0 as "no time-out"
+    return nTimeoutMs == 0 ? 1 : nTimeoutMs; // libusb takes 0 as "no time-out"
 }
 } // namespace
 
@@ -141,12 +141,13 @@ bool CLibUsbPort::BulkRead(BYTE byEndpoint, BYTE* pData, int nLength, int& nTran
 void CLibUsbPort::Flush(BYTE byEndpoint)
 {
     if (!m_bClaimed || (byEndpoint & LIBUSB_ENDPOINT_IN) == 0)
-        return;  // nothing is queued towards the host on an OUT pipe
+        return; // nothing is queued towards the host on an OUT pipe
     BYTE byScratch[512];
     for (int i = 0; i < kDrainReads; ++i)
     {
         int nGot = 0;
-        const int rc = libusb_bulk_transfer(m_pHandle, byEndpoint, byScratch, sizeof(byScratch), &nGot, kDrainTimeoutMs);
+        const int rc =
+            libusb_bulk_transfer(m_pHandle, byEndpoint, byScratch, sizeof(byScratch), &nGot, kDrainTimeoutMs);
         if (rc != 0 || nGot == 0)
             break;
     }

@@ -14,8 +14,8 @@
 class IUsbPort
 {
 public:
-    static constexpr BYTE kPipeOut = 0x01;  // host to instrument
-    static constexpr BYTE kPipeIn = 0x81;   // instrument to host
+    static constexpr BYTE kPipeOut = 0x01; // host to instrument
+    static constexpr BYTE kPipeIn = 0x81;  // instrument to host
 
     virtual ~IUsbPort() = default;
 
@@ -28,8 +28,7 @@ public:
 
     // One bulk transfer of nLength bytes. True only when the transfer completed without error
     // or time-out (a short read is still true: nTransferred tells how much arrived).
-    virtual bool BulkWrite(BYTE byEndpoint, const BYTE* pData, int nLength, int& nTransferred,
-                           unsigned nTimeoutMs) = 0;
+    virtual bool BulkWrite(BYTE byEndpoint, const BYTE* pData, int nLength, int& nTransferred, unsigned nTimeoutMs) = 0;
     virtual bool BulkRead(BYTE byEndpoint, BYTE* pData, int nLength, int& nTransferred, unsigned nTimeoutMs) = 0;
 
     // Discards pending data of one pipe.

@@ -111,9 +111,9 @@ TEST(Evaluate, LimitsAreExclusive)
         int nExpected;
     };
     const Case cases[] = {
-        {55.0, FALSE, StatusFail}, {54.999, FALSE, StatusPass}, {45.0, FALSE, StatusFail},
+        {55.0, FALSE, StatusFail},        {54.999, FALSE, StatusPass},      {45.0, FALSE, StatusFail},
         {55.0, TRUE, StatusIntermediate}, {45.0, TRUE, StatusIntermediate}, {55.5, TRUE, StatusIntermediate},
-        {56.0, TRUE, StatusFail}, {44.0, TRUE, StatusFail}, {NAN, TRUE, StatusFail},
+        {56.0, TRUE, StatusFail},         {44.0, TRUE, StatusFail},         {NAN, TRUE, StatusFail},
     };
     for (const Case& c : cases)
     {
@@ -421,14 +421,14 @@ TEST(Evaluate, EnvelopeBandAndWindow)
         int nExpected;
     };
     const Case cases[] = {
-        {0.0, 0, 0.0, 4.0, StatusPass},   // equal traces, any band wider than 0
-        {0.0, 0, 0.0, 0.0, StatusFail},   // a band of 0 ohms passes nothing
-        {1.9, 0, 0.0, 4.0, StatusPass},   // shifted inside the band
-        {-2.0, 0, 0.0, 4.0, StatusFail},  // on the band's edge is outside
-        {2.5, 0, 0.0, 4.0, StatusFail},   // outside
-        {0.0, 2, 0.0, 4.0, StatusFail},   // the step late by 2 samples, no window
-        {0.0, 2, 0.2, 4.0, StatusPass},   // a window of 5 samples finds it
-        {0.0, 3, 0.2, 4.0, StatusFail},   // 3 late is beyond half the window
+        {0.0, 0, 0.0, 4.0, StatusPass},  // equal traces, any band wider than 0
+        {0.0, 0, 0.0, 0.0, StatusFail},  // a band of 0 ohms passes nothing
+        {1.9, 0, 0.0, 4.0, StatusPass},  // shifted inside the band
+        {-2.0, 0, 0.0, 4.0, StatusFail}, // on the band's edge is outside
+        {2.5, 0, 0.0, 4.0, StatusFail},  // outside
+        {0.0, 2, 0.0, 4.0, StatusFail},  // the step late by 2 samples, no window
+        {0.0, 2, 0.2, 4.0, StatusPass},  // a window of 5 samples finds it
+        {0.0, 3, 0.2, 4.0, StatusFail},  // 3 late is beyond half the window
     };
     for (const Case& c : cases)
     {
@@ -486,8 +486,7 @@ TEST(Evaluate, LossCompensation)
     normalized.m_dWindowWidth = 25.1;
     normalized.Evaluate();
     EXPECT_NEAR(normalized.m_Result.m_dCompensationSlope, 1.0, 1e-9);
-    EXPECT_NEAR(CTestLimitsFinder::SlopeBetween(normalized.m_wfMeasured.m_pDisplay->data(), 25.1, 3.0, 7.0), 0.0,
-                1e-9);
+    EXPECT_NEAR(CTestLimitsFinder::SlopeBetween(normalized.m_wfMeasured.m_pDisplay->data(), 25.1, 3.0, 7.0), 0.0, 1e-9);
     EXPECT_NEAR(normalized.m_Result.m_dSlope, 0.0, 1e-9);
 
     // ApplyLossCompensation in place, as the plot calls it.

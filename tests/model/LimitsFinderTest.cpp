@@ -41,9 +41,9 @@ TEST(LimitsFinder, SmoothingWindowNarrowsTowardsTheEnds)
     in[125] = 5.0;
     Profile out{};
     CTestLimitsFinder::SmoothProfile(in.data(), out.data(), 251, 5, 1);
-    EXPECT_EQ(out[0], 10.0);                  // the sample itself
-    EXPECT_DOUBLE_EQ(out[1], 40.0 / 3.0);     // three samples
-    EXPECT_DOUBLE_EQ(out[2], 40.0 / 5.0);     // five samples
+    EXPECT_EQ(out[0], 10.0);              // the sample itself
+    EXPECT_DOUBLE_EQ(out[1], 40.0 / 3.0); // three samples
+    EXPECT_DOUBLE_EQ(out[2], 40.0 / 5.0); // five samples
     EXPECT_DOUBLE_EQ(out[123], 1.0);
     EXPECT_DOUBLE_EQ(out[128], 0.0);
 }
@@ -58,7 +58,9 @@ TEST(LimitsFinder, SlopeOfAStraightLineIsExactAlsoNearTheEnds)
         double dFrom, dTo, dExpected;
     };
     const Case cases[] = {
-        {10.0, 200.0, 0.25}, {0.0, 3.0, 0.25}, {247.0, 250.0, 0.25},
+        {10.0, 200.0, 0.25},
+        {0.0, 3.0, 0.25},
+        {247.0, 250.0, 0.25},
         {-50.0, 250.0, 250 * 0.25 / 300.0}, // before the trace: sample 0
         {0.0, 400.0, 250 * 0.25 / 400.0},   // beyond it: sample 250
         {20.0, 20.0, 0.0},                  // no distance, no slope
@@ -66,6 +68,23 @@ TEST(LimitsFinder, SlopeOfAStraightLineIsExactAlsoNearTheEnds)
     for (const Case& c : cases)
         EXPECT_NEAR(CTestLimitsFinder::SlopeBetween(line.data(), 251.0, c.dFrom, c.dTo), c.dExpected, 1e-12)
             << c.dFrom << ".." << c.dTo;
+}
+
+TEST(LimitsFinder, SlopeIsTakenOnTheWholeSmoothedProfile)
+{
+    Profile p;
+    unsigned nSeed = 7;
+    for (double& v : p)
+    {
+        nSeed = nSeed * 1103515245u + 12345u;
+        v = 50.0 + static_cast<double>((nSeed >> 16) & 0x7FFF) / 1000.0;
+    }
+    Profile s{};
+    CTestLimitsFinder::SmoothProfile(p.data(), s.data(), 251, 5, 8);
+    const std::pair<int, int> ends[] = {{0, 250}, {3, 7}, {75, 176}, {240, 10}, {100, 101}};
+    for (const auto& [nFrom, nTo] : ends)
+        EXPECT_EQ(CTestLimitsFinder::SlopeBetween(p.data(), 251.0, nFrom, nTo), (s[nTo] - s[nFrom]) / (nTo - nFrom))
+            << nFrom << ".." << nTo;
 }
 
 TEST(LimitsFinder, DataEnd)

@@ -11,9 +11,7 @@ namespace
 // A settings-store object on the key of a named setup, to write or inspect single values.
 struct SetupKey
 {
-    explicit SetupKey(const char* pszName) : reg(CTestSetup::GetRegistryKeyPath(pszName).c_str(), HKEY_CURRENT_USER)
-    {
-    }
+    explicit SetupKey(const char* pszName) : reg(CTestSetup::GetRegistryKeyPath(pszName).c_str(), HKEY_CURRENT_USER) {}
     CRegWrap reg;
 };
 
@@ -167,9 +165,9 @@ TEST(TestSetupRegistry, StoredTextsOfUnitsAndChannels)
         int nMask;
     };
     const Case cases[] = {
-        {"Feet", "None", HU_FEET, 0},      {"ns", "Ch34", HU_NS, 0x0C},
-        {"feet", "Ch1", HU_SECONDS, 1},    // names compare exactly: no unit is seconds
-        {"Seconds", "", HU_SECONDS, 0},    {"Inches", "Ch9", HU_INCHES, 0},
+        {"Feet", "None", HU_FEET, 0},   {"ns", "Ch34", HU_NS, 0x0C},
+        {"feet", "Ch1", HU_SECONDS, 1}, // names compare exactly: no unit is seconds
+        {"Seconds", "", HU_SECONDS, 0}, {"Inches", "Ch9", HU_INCHES, 0},
     };
     for (const Case& c : cases)
     {

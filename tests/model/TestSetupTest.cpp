@@ -1,5 +1,5 @@
-#include "model/HorizontalUnit.h"
 #include "model/TestSetup.h"
+#include "model/HorizontalUnit.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +89,7 @@ TEST(TestSetup, FullScaleFollowsTheEvaluatedEnd)
         {MethodAbsolute, 91.0, 0.0, 9.0, FALSE, 0.0, 100.0}, // beyond the list: the largest
         {MethodAbsolute, 7.0, 0.0, 9.0, FALSE, 12.0, 12.0},  // a fixed window wins
         {MethodAbsolute, 7.0, 0.0, 9.0, FALSE, 1e-16, 10.0}, // within 1e-15 of 0: none
-        {MethodLPE, 7.0, 4.0, 8.0, TRUE, 0.0, 10.0},
-        {MethodLPE, 7.0, 4.0, 8.0, FALSE, 0.0, 5.0},
+        {MethodLPE, 7.0, 4.0, 8.0, TRUE, 0.0, 10.0},         {MethodLPE, 7.0, 4.0, 8.0, FALSE, 0.0, 5.0},
     };
     for (const Case& c : cases)
     {
@@ -116,8 +115,12 @@ TEST(TestSetup, RangeTablesAndFirstRangeForALength)
         double dLast;
     };
     const Case cases[] = {
-        {HU_FEET, 19, 0.2, 7.0},         {HU_INCHES, 20, 2.5, 100.0}, {HU_METRES, 20, 0.065, 2.0},
-        {HU_MILLIMETRES, 20, 65.0, 2000}, {HU_NS, 17, 0.6, 22.0},     {HU_PS, 17, 600.0, 22000.0},
+        {HU_FEET, 19, 0.2, 7.0},
+        {HU_INCHES, 20, 2.5, 100.0},
+        {HU_METRES, 20, 0.065, 2.0},
+        {HU_MILLIMETRES, 20, 65.0, 2000},
+        {HU_NS, 17, 0.6, 22.0},
+        {HU_PS, 17, 600.0, 22000.0},
         {HU_SECONDS, 17, 600e-12, 22000e-12},
     };
     std::vector<double> ranges{1.0};
@@ -252,8 +255,9 @@ TEST(TestSetup, LossCompensationEntryIsLimited)
         int nUnit;
         double dMax;
     };
-    const MaxCase maxima[] = {{HU_FEET, 60.0},         {HU_INCHES, 5.0},  {HU_METRES, 196.8503937},
-                              {HU_MILLIMETRES, 0.1968503937}, {HU_NS, 19.4747}, {HU_PS, 0.0194747}};
+    const MaxCase maxima[] = {{HU_FEET, 60.0},          {HU_INCHES, 5.0},
+                              {HU_METRES, 196.8503937}, {HU_MILLIMETRES, 0.1968503937},
+                              {HU_NS, 19.4747},         {HU_PS, 0.0194747}};
     for (const MaxCase& c : maxima)
         EXPECT_NEAR(CTestSetup::GetMaxLossCompensation(c.nUnit), c.dMax, c.dMax * 1e-5) << c.nUnit;
 
@@ -291,7 +295,7 @@ TEST(TestSetup, VerticalScaleTakesOnlyTableValues)
 TEST(TestSetup, HorizontalUnitsFromDisplayUnitNumbers)
 {
     CTestSetup t;
-    const std::pair<int, int> map[] = {{0, HU_SECONDS}, {1, HU_NS}, {2, HU_PS}, {3, HU_METRES},
+    const std::pair<int, int> map[] = {{0, HU_SECONDS},     {1, HU_NS},   {2, HU_PS},    {3, HU_METRES},
                                        {4, HU_MILLIMETRES}, {5, HU_FEET}, {6, HU_INCHES}};
     for (const auto& [nHdu, nUnit] : map)
     {

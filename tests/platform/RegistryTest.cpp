@@ -2,18 +2,19 @@
 // and two processes.
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/RegistryTestFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using zant::platform::CRegistryStore;
 using zant::platform::CRegistryTree;
 using zant::platform::SRegValue;
-using zant::test::CTempDir;
 
 namespace
 {
@@ -32,18 +33,8 @@ std::string Dword(DWORD n)
 class RegistryFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("ZANT_REGISTRY_FILE");
-        m_strOld = old ? old : "";
-        m_strPath = m_dir.File("Zant32.reg");
-        ::setenv("ZANT_REGISTRY_FILE", m_strPath.c_str(), 1);
-    }
-    void TearDown() override { ::setenv("ZANT_REGISTRY_FILE", m_strOld.c_str(), 1); }
-
-    CTempDir m_dir;
-    std::string m_strPath;
-    std::string m_strOld;
+    zant::test::CRegistryTestFile m_file;
+    const std::string m_strPath = m_file.Path();
 };
 
 } // namespace
@@ -195,6 +186,30 @@ TEST_F(RegistryFile, DamagedFileIsMovedAsideAndTheStoreStartsEmpty)
     EXPECT_NE(::access(m_strPath.c_str(), F_OK), 0);
     ASSERT_TRUE(store.Update([](CRegistryTree& tree) { return tree.CreateKey("Software"); }));
     EXPECT_EQ(zant::test::ReadFile(m_strPath), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n");
+}
+
+TEST_F(RegistryFile, FileThatCannotBeReadIsNeverOverwritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n";
+    zant::test::WriteFile(m_strPath, text);
+    ::chmod(m_strPath.c_str(), 0);
+    CRegistryStore store(m_strPath);
+    EXPECT_FALSE(store.Update([](CRegistryTree& tree) { return tree.CreateKey("Other"); }));
+    ::chmod(m_strPath.c_str(), 0600);
+    EXPECT_EQ(zant::test::ReadFile(m_strPath), text);
+}
+
+TEST_F(RegistryFile, NamesWithLineEndsAreRefused)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software", KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(key, "two\nlines", REG_SZ, reinterpret_cast<const BYTE*>(""), 1), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegReplaceAllValues(key, {{"a\rb", REG_SZ, std::string(1, '\0')}}), ERROR_INVALID_PARAMETER);
+    RegCloseKey(key);
+    HKEY bad = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\a\nb", KEY_ALL_ACCESS, &bad), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(RegistryFile, TwoProcessesWritingAtOnceLoseNothing)
