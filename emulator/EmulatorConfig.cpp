@@ -125,6 +125,8 @@ bool CEmulatorConfig::Parse(const std::string& text, std::string& error)
                  a > 0.0 && Number(w[3], b, true) && b >= 0.0)
         {
             CLineModel line = m.GetLine(ch);
+            if (key == "segment" && line.m_Segments.size() >= kMaxSegments)
+                return fail("more than 64 segments on channel " + std::to_string(ch));
             key == "probe" ? line.SetProbe(a, b) : line.AddSegment(a, b);
             m.SetLine(ch, line);
         }
@@ -132,6 +134,9 @@ bool CEmulatorConfig::Parse(const std::string& text, std::string& error)
                  Number(w[3], b, false) && b > 0.0 && Number(w[4], c, true) && c >= 0.0)
         {
             const int first = ((ch - 1) / 2) * 2 + 1;
+            if (m.GetLine(first).m_Segments.size() >= kMaxSegments ||
+                m.GetLine(first + 1).m_Segments.size() >= kMaxSegments)
+                return fail("more than 64 segments on channel " + std::to_string(ch));
             for (int k = first; k <= first + 1; ++k)
             {
                 CLineModel line = m.GetLine(k);

@@ -19,8 +19,8 @@
 //     pairsegment 1 50 60 2ns       # pair of channel 1: odd and even ohms, delay
 //     end 1 open                    # open, matched or a load in ohms
 //
-// A file is read whole or not at all: an unknown word, a missing or malformed figure or a
-// channel outside 1 to 8 fails with the line's number.
+// A file is read whole or not at all: an unknown word, a missing or malformed figure, a
+// channel outside 1 to 8 or more than 64 segments on a channel fails with the line's number.
 #include "emulator/CouponModel.h"
 
 #include <cstdint>
@@ -38,6 +38,7 @@ public:
         imageBlank = 1,
     };
     static constexpr std::size_t kMaxFileSize = 65536;
+    static constexpr std::size_t kMaxSegments = 64; // per channel
 
     // Parses the text; on failure keeps its previous settings and gives the reason.
     bool Parse(const std::string& text, std::string& error);
