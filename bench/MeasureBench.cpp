@@ -1,7 +1,7 @@
 // The driver's own work per measurement: one test of each type measured on the emulated
 // coupon (the time spent inside the emulated instrument taken out), the calibration
 // conversion of a trace, and the transfers of an initialisation with a complete table.
-#include "emulator/CouponModel.h"
+#include "emulator/EmulatorConfig.h"
 #include "emulator/EmulatedInstrument.h"
 #include "emulator/MemoryImage.h"
 #include "instrument/VidoZ9i.h"
@@ -48,32 +48,20 @@ public:
     Clock::duration m_inside{};
 };
 
+// The commissioned instrument of the run command's default: realistic sources, a 50-ohm
+// coupon on every channel.
 struct Rig
 {
     Rig()
     {
-        model->UseRealisticSources();
-        CLineModel single;
-        single.SetProbe(50.0, 210e-12);
-        single.AddSegment(50.0, 4e-9);
-        single.SetEnd(CLineModel::endOpen);
-        model->SetLine(1, single);
-        model->SetLine(2, single);
-        emu->SetSource(model);
-        emu->m_Status.m_wHardwareRevision = 6;
-        emu->m_Status.m_dwSecondsCounter = 7200;
-        std::vector<std::uint8_t> main, relay;
-        CMemoryImage().BuildCommissioned(*model, static_cast<std::int64_t>(std::time(nullptr)), main, relay);
-        for (bool bPermanent : {false, true})
-        {
-            std::copy(main.begin(), main.end(), emu->Bank(CEmulatedInstrument::kMainBank, bPermanent).begin());
-            std::copy(relay.begin(), relay.end(), emu->Bank(CEmulatedInstrument::kRelayBank, bPermanent).begin());
-        }
+        const CEmulatorConfig config = CEmulatorConfig::FiftyOhmCoupons();
+        emu = config.CreateInstrument(static_cast<std::int64_t>(std::time(nullptr)));
+        counting = std::make_shared<CCountingUsbPort>(emu->CreatePort());
+        timing = std::make_shared<CTimingPort>(counting);
     }
-    std::shared_ptr<CCouponModel> model = std::make_shared<CCouponModel>();
-    std::shared_ptr<CEmulatedInstrument> emu = std::make_shared<CEmulatedInstrument>();
-    std::shared_ptr<CCountingUsbPort> counting = std::make_shared<CCountingUsbPort>(emu->CreatePort());
-    std::shared_ptr<CTimingPort> timing = std::make_shared<CTimingPort>(counting);
+    std::shared_ptr<CEmulatedInstrument> emu;
+    std::shared_ptr<CCountingUsbPort> counting;
+    std::shared_ptr<CTimingPort> timing;
 };
 
 void Report(benchmark::State& state, const CCountingUsbPort& port)

@@ -191,12 +191,21 @@ std::shared_ptr<CEmulatedInstrument> CEmulatorConfig::CreateInstrument(std::int6
         image.m_nRelaySerial = m_nRelaySerial;
         image.BuildCommissioned(m_Model, tNow, main, relay);
     }
-    for (bool bPermanent : {false, true})
-    {
-        std::copy(main.begin(), main.end(), instrument->Bank(CEmulatedInstrument::kMainBank, bPermanent).begin());
-        std::copy(relay.begin(), relay.end(), instrument->Bank(CEmulatedInstrument::kRelayBank, bPermanent).begin());
-    }
+    CMemoryImage::WriteBanks(*instrument, main, relay);
     return instrument;
+}
+
+CEmulatorConfig CEmulatorConfig::FiftyOhmCoupons()
+{
+    CEmulatorConfig config;
+    config.m_Model.UseRealisticSources();
+    CLineModel line;
+    line.SetProbe(50.0, 210e-12);
+    line.AddSegment(50.0, 4e-9);
+    line.SetEnd(CLineModel::endOpen);
+    for (int ch = 1; ch <= CCouponModel::kChannels; ++ch)
+        config.m_Model.SetLine(ch, line);
+    return config;
 }
 
 bool CEmulatorConfig::InstallFromEnvironment(std::string& error)
@@ -210,15 +219,7 @@ bool CEmulatorConfig::InstallFromEnvironment(std::string& error)
             return false;
     }
     else
-    {
-        config.m_Model.UseRealisticSources();
-        CLineModel line;
-        line.SetProbe(50.0, 210e-12);
-        line.AddSegment(50.0, 4e-9);
-        line.SetEnd(CLineModel::endOpen);
-        for (int ch = 1; ch <= CCouponModel::kChannels; ++ch)
-            config.m_Model.SetLine(ch, line);
-    }
+        config = FiftyOhmCoupons();
     s_instrument = config.CreateInstrument(static_cast<std::int64_t>(std::time(nullptr)));
     CEmulatedInstrument::InstallAsBackend(s_instrument);
     return true;

@@ -52,6 +52,10 @@ public:
     // its acquisition.
     std::shared_ptr<CEmulatedInstrument> CreateInstrument(std::int64_t tNow) const;
 
+    // The commissioned instrument with realistic sources and, behind a 210 ps probe on every
+    // channel, a 50-ohm coupon of 4 ns with an open end.
+    static CEmulatorConfig FiftyOhmCoupons();
+
     // For the run command: when ZANT_EMULATOR_CONFIG names a file, reads it, builds the
     // instrument and makes it the backend that the program's port factory hands out (kept
     // for the life of the program); without the variable the commissioned default with a

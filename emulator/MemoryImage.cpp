@@ -1,7 +1,9 @@
 #include "emulator/MemoryImage.h"
 
 #include "emulator/CouponModel.h"
+#include "emulator/EmulatedInstrument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -70,4 +72,16 @@ void CMemoryImage::BuildCommissioned(const CCouponModel& model, std::int64_t tNo
         PutBytes(relay, kRelayCountAddr + 4 * ch, static_cast<std::uint32_t>(m_nRelayCounts[ch]), 4);
     PutBytes(relay, kRelaySerialAddr, static_cast<std::uint32_t>(m_nRelaySerial), 4);
     PutBytes(relay, kRelayOwnerAddr, static_cast<std::uint32_t>(m_nSerialNumber), 4);
+}
+
+void CMemoryImage::WriteBanks(CEmulatedInstrument& instrument, const std::vector<std::uint8_t>& main,
+                              const std::vector<std::uint8_t>& relay)
+{
+    for (bool bPermanent : {false, true})
+    {
+        auto& mainBank = instrument.Bank(CEmulatedInstrument::kMainBank, bPermanent);
+        auto& relayBank = instrument.Bank(CEmulatedInstrument::kRelayBank, bPermanent);
+        std::copy_n(main.begin(), std::min(main.size(), mainBank.size()), mainBank.begin());
+        std::copy_n(relay.begin(), std::min(relay.size(), relayBank.size()), relayBank.begin());
+    }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CCouponModel;
+class CEmulatedInstrument;
 
 class CMemoryImage
 {
@@ -39,6 +40,10 @@ public:
     std::int32_t m_nRelayCounts[4] = {152000, 151200, 48800, 48950};
     std::int64_t m_tCableCal = 0;   // seconds since 1970, UTC
     std::int64_t m_tCalStart = 0;   // start of the calibration period
+
+    // Puts the banks into both the working and the permanent copies of an instrument.
+    static void WriteBanks(CEmulatedInstrument& instrument, const std::vector<std::uint8_t>& main,
+                           const std::vector<std::uint8_t>& relay);
 
     // Both banks zero.
     static void BuildBlank(std::vector<std::uint8_t>& main, std::vector<std::uint8_t>& relay);

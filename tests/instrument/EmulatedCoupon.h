@@ -42,6 +42,25 @@ public:
 
 class EmulatedCoupon : public ::testing::Test
 {
+public:
+    // A test in ns: full scale 2.51 ns (10 ps a point, oversampling 2 at 5 ps), probe 210 ps,
+    // region 0.5 to 2 ns, 50 ohms (100 differential) +-10 %.
+    static CTestSetup Test(int nChannels, int nType)
+    {
+        CTestSetup t(FALSE);
+        t.m_nHorizontalUnits = 4;
+        t.m_dWindowWidth = 2.51;
+        t.m_dProbeLength = 0.21;
+        t.m_dTestFrom = 0.5;
+        t.m_dTestTo = 2.0;
+        t.m_nChannelSetup = nChannels;
+        t.m_nTestType = nType;
+        t.m_dNominalZ = nType == TypeSingleEnded ? 50.0 : 100.0;
+        t.m_bBackCrosstalkLimitTest = FALSE;
+        t.m_bDiffUnbalanceEnable = FALSE;
+        return t;
+    }
+
 protected:
     enum Image
     {
@@ -88,11 +107,7 @@ protected:
             m_Image.BuildCommissioned(*m_pModel, static_cast<std::int64_t>(std::time(nullptr)), main, relay);
         else
             CMemoryImage::BuildBlank(main, relay);
-        for (bool bPermanent : {false, true})
-        {
-            std::copy(main.begin(), main.end(), m_pDevice->Bank(CEmulatedInstrument::kMainBank, bPermanent).begin());
-            std::copy(relay.begin(), relay.end(), m_pDevice->Bank(CEmulatedInstrument::kRelayBank, bPermanent).begin());
-        }
+        CMemoryImage::WriteBanks(*m_pDevice, main, relay);
     }
 
     CVidoZ9i& Open(Image nImage = commissioned)
@@ -100,24 +115,6 @@ protected:
         LoadImage(nImage);
         m_pZant = std::make_unique<CVidoZ9i>(m_pDevice->CreatePort());
         return *m_pZant;
-    }
-
-    // A test in ns: full scale 2.51 ns (10 ps a point, oversampling 2 at 5 ps), probe 210 ps,
-    // region 0.5 to 2 ns, 50 ohms +-10 %.
-    static CTestSetup Test(int nChannels, int nType)
-    {
-        CTestSetup t(FALSE);
-        t.m_nHorizontalUnits = 4;
-        t.m_dWindowWidth = 2.51;
-        t.m_dProbeLength = 0.21;
-        t.m_dTestFrom = 0.5;
-        t.m_dTestTo = 2.0;
-        t.m_nChannelSetup = nChannels;
-        t.m_nTestType = nType;
-        t.m_dNominalZ = nType == TypeSingleEnded ? 50.0 : 100.0;
-        t.m_bBackCrosstalkLimitTest = FALSE;
-        t.m_bDiffUnbalanceEnable = FALSE;
-        return t;
     }
 
     std::int32_t RelayBankCount(int nChannel)

@@ -326,12 +326,7 @@ TEST(EmulatorConfigRun, ExampleConfigurationMeasuresAndEvaluatesItsCoupons)
         EXPECT_TRUE(zant.IsCalTableComplete());
         EXPECT_EQ(zant.GetSerialNumber(), 20417);
 
-        CTestSetup single(FALSE);
-        single.m_nHorizontalUnits = 4;
-        single.m_dWindowWidth = 2.51;
-        single.m_dProbeLength = 0.21;
-        single.m_dTestFrom = 0.5;
-        single.m_dTestTo = 2.0;
+        CTestSetup single = EmulatedCoupon::Test(1, TypeSingleEnded);
         CWaveform wf;
         ASSERT_TRUE(zant.MeasureTest(single, wf));
         EXPECT_EQ(wf.m_nCalStatus, CWaveform::calReady);
@@ -339,10 +334,7 @@ TEST(EmulatorConfigRun, ExampleConfigurationMeasuresAndEvaluatesItsCoupons)
         EXPECT_EQ(single.m_Result.GetStatus(), StatusPass);
         EXPECT_NEAR(single.m_Result.m_dMean, 50.0, 0.02);
 
-        CTestSetup diff = single;
-        diff.m_nTestType = TypeDifferential;
-        diff.m_nChannelSetup = 12;
-        diff.m_dNominalZ = 100.0;
+        CTestSetup diff = EmulatedCoupon::Test(12, TypeDifferential);
         ASSERT_TRUE(zant.MeasureTest(diff, wf));
         diff.SetMeasuredWaveform(wf);
         EXPECT_EQ(diff.m_Result.GetStatus(), StatusPass);
