@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using zant::test::EmulatedCoupon;
 
 namespace
@@ -231,6 +233,15 @@ TEST_F(EmulatedCoupon, CalibrationPointOfAPairReference)
     EXPECT_EQ(zant.GetPendingRelayOps(1), 1);
     EXPECT_EQ(zant.GetPendingRelayOps(2), 1);
     EXPECT_EQ(m_pDevice->m_byRelays, 0);
+
+    // A reply without a reference level makes no nail and reads open, nothing infinite.
+    flat->m_wRefLevel = 0;
+    ASSERT_TRUE(zant.MeasureCalPoint(&test, &wf, &nail));
+    EXPECT_FALSE(nail.IsSet());
+    EXPECT_EQ((*wf.m_pWaveA)[100], 1000.0);
+    zant.FindCalPt(CCH(3))->AddNail(CCalNail(std::nan(""), HUGE_VAL, -HUGE_VAL));
+    EXPECT_TRUE(zant.SaveCalToNVR(FALSE));
+    flat->m_wRefLevel = 2000;
 
     // A failed acquisition leaves the relays engaged and the nail empty.
     m_pDevice->SetFault(CEmulatedInstrument::kShortBlock);
