@@ -612,8 +612,9 @@ double CTestSetup::ApplyLossCompensation(const double* pSource, double* pDestina
                               ? CTestLimitsFinder::SlopeBetween(pSource, dFullScale, m_dTestFrom, m_dTestTo)
                               : m_fLossCompensation;
     const double dStep = dFullScale * dSlope / kPoints;
+    // The distance from the start in double: a stored start far before the trace is valid.
     for (int i = 0; i < kPoints; ++i)
-        pDestination[i] = i >= nStart ? pSource[i] - (i - nStart) * dStep : pSource[i];
+        pDestination[i] = i >= nStart ? pSource[i] - (static_cast<double>(i) - nStart) * dStep : pSource[i];
     return dSlope;
 }
 
