@@ -85,7 +85,8 @@ bool CEmulatorConfig::Parse(const std::string& text, std::string& error)
     std::istringstream in(text);
     std::string line;
     int nLine = 0;
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string& why)
+    {
         error = "line " + std::to_string(nLine) + ": " + why;
         return false;
     };

@@ -4,8 +4,8 @@
 
 #include "emulator/EmulatorConfig.h"
 #include "emulator/LevelSampleSource.h"
-#include "platform/usb/UsbPortFactory.h"
 #include "model/Waveform.h"
+#include "platform/usb/UsbPortFactory.h"
 
 #include <gtest/gtest.h>
 
