@@ -354,3 +354,29 @@ TEST(EmulatorConfigRun, ExampleConfigurationMeasuresAndEvaluatesItsCoupons)
     CEmulatedInstrument::InstallAsBackend(nullptr);
     CUsbPortFactory::SetUseEmulator(false);
 }
+
+TEST_F(EmulatedCoupon, IdealSourceReadsTheLineThroughTheEmptyTable)
+{
+    // A blank instrument measures with the unlearnt 16 ns: the cables are that long here.
+    m_pModel->UseIdealSources();
+    CLineModel line;
+    line.SetProbe(50.0, 210e-12);
+    line.AddSegment(75.0, 4e-9);
+    line.SetEnd(CLineModel::endOpen);
+    m_pModel->SetLine(1, line);
+    m_pModel->SetLine(2, line);
+    m_pModel->SetCableDelay(1, 16e-9);
+    CVidoZ9i& zant = Open(blank);
+    CWaveform wf;
+    CTestSetup single = Test(1, TypeSingleEnded);
+    ASSERT_TRUE(zant.MeasureTest(single, wf));
+    for (int i = kFrom; i <= kTo; ++i)
+        ASSERT_NEAR((*wf.m_pWaveA)[i], 75.0, 0.005) << i;
+    CTestSetup pair = Test(3, TypeSingleEnded);
+    ASSERT_TRUE(zant.MeasureTest(pair, wf));
+    for (int i = kFrom; i <= kTo; ++i)
+        ASSERT_NEAR((*wf.m_pWaveA)[i], 37.5, 0.005) << i;
+    // The blank memory gives no serial and a long expired period.
+    EXPECT_EQ(wf.m_nSerialNumber, 0);
+    EXPECT_EQ(wf.m_nCalStatus, CWaveform::calExpired);
+}
