@@ -8,6 +8,7 @@
 #include "model/Waveform.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -315,7 +316,9 @@ BOOL CZantUSB::GetRelayCount(const CCH& channel, int& nCount)
     std::int32_t stored = 0;
     if (!ReadMemory(&stored, 4, kRelayCountAddr + 4 * i, kOnRelayBank))
         return FALSE;
-    nCount = stored + m_nPendingRelayOps[i];
+    // Whatever the memory holds, the sum stays an int.
+    const long long total = static_cast<long long>(stored) + m_nPendingRelayOps[i];
+    nCount = static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
     return TRUE;
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -225,6 +226,15 @@ TEST_F(EmulatedCoupon, RelayLifePercent)
         EXPECT_EQ(zant.GetRelayLifePercent(CCH(1)), c.percent) << c.count;
     }
     EXPECT_EQ(m_pZant->GetRelayLifePercent(CCH(3)), 100);
+
+    // A count at the top of its range stays there with operations pending.
+    m_Image.m_nRelayCounts[0] = INT_MAX;
+    CVidoZ9i& worn = Open();
+    worn.m_nPendingRelayOps[0] = 10;
+    int count = 0;
+    ASSERT_TRUE(worn.GetRelayCount(CCH(1), count));
+    EXPECT_EQ(count, INT_MAX);
+    EXPECT_EQ(worn.GetRelayLifePercent(CCH(1)), -214648);
 }
 
 TEST_F(EmulatedCoupon, CableLearningStoresEachChannelAndReportsAFailedSearch)
