@@ -19,6 +19,15 @@ double Reflection(double za, double zb)
 }
 } // namespace
 
+CLineModel CLineModel::PairCoupon(double dZOdd, double dZEven, double dDelay, EndKind nEnd)
+{
+    CLineModel line;
+    line.SetProbe(50.0, kProbeDelay);
+    line.AddPairSegment(dZOdd, dZEven, dDelay);
+    line.SetEnd(nEnd);
+    return line;
+}
+
 void CLineModel::AddPairSegment(double dZOdd, double dZEven, double dDelay)
 {
     Segment s;

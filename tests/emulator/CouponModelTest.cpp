@@ -19,11 +19,7 @@ double Inside(const CCouponModel& m, int nChannel, double dAfter)
 
 CLineModel Line(double dZ, double dDelay, CLineModel::EndKind nEnd)
 {
-    CLineModel line;
-    line.SetProbe(50.0, 200e-12);
-    line.AddSegment(dZ, dDelay);
-    line.SetEnd(nEnd);
-    return line;
+    return CLineModel::Coupon(dZ, dDelay, nEnd);
 }
 
 std::uint16_t U16(const std::vector<std::uint8_t>& b, int a)
@@ -63,11 +59,7 @@ TEST(CouponModel, IdealSourceLevelsReadTheLineThroughTheEmptyCalibration)
     CCouponModel m;
     m.SetLine(1, Line(50.0, 3e-9, CLineModel::endOpen));
     m.SetLine(2, Line(75.0, 3e-9, CLineModel::endMatched));
-    CLineModel pair;
-    pair.SetProbe(50.0, 200e-12);
-    pair.AddPairSegment(50.0, 60.0, 3e-9);
-    pair.SetEnd(CLineModel::endMatched);
-    m.SetPairLine(3, pair);
+    m.SetPairLine(3, CLineModel::PairCoupon(50.0, 60.0, 3e-9, CLineModel::endMatched));
 
     EXPECT_NEAR(m.LevelAt(kCh1, 1e-9), 1000.0, 1e-9);                 // the incident step on the cable
     EXPECT_NEAR(m.LevelAt(kCh1, Inside(m, 1, 1.5e-9)), 1000.0, 1e-9); // a matched 50-ohm line

@@ -264,11 +264,7 @@ TEST_F(EmulatedCoupon, CalibrationOnTheCouponReadsItsReferencesBack)
     zant.SetHFPrecompensation(0.0, 0.0, FALSE);
     for (double z : CMemoryImage::kReferenceOhms)
     {
-        CLineModel ref;
-        ref.SetProbe(50.0, 210e-12);
-        ref.AddSegment(z, 10e-9);
-        ref.SetEnd(CLineModel::endMatched);
-        m_pModel->SetLine(2, ref);
+        m_pModel->SetLine(2, CLineModel::Coupon(z, 10e-9, CLineModel::endMatched));
         m_pModel->SetCableDelay(2, 16e-9); // the delay an unlearnt channel is measured with
         test.m_dNominalZ = z;
         CWaveform wf;
@@ -359,10 +355,7 @@ TEST_F(EmulatedCoupon, IdealSourceReadsTheLineThroughTheEmptyTable)
 {
     // A blank instrument measures with the unlearnt 16 ns: the cables are that long here.
     m_pModel->UseIdealSources();
-    CLineModel line;
-    line.SetProbe(50.0, 210e-12);
-    line.AddSegment(75.0, 4e-9);
-    line.SetEnd(CLineModel::endOpen);
+    const CLineModel line = CLineModel::Coupon(75.0, 4e-9, CLineModel::endOpen);
     m_pModel->SetLine(1, line);
     m_pModel->SetLine(2, line);
     m_pModel->SetCableDelay(1, 16e-9);
