@@ -545,10 +545,12 @@ TEST_F(RemoteE2eTest, UnknownCommandsEmptyAndOverlongLines)
     ExpectSilence();
     EXPECT_EQ(Reply("ZANTGetTotalTests"), Ok("ZANTGetTotalTests", "0"));
 
-    // A line longer than 249 chars is cut: the blanks and the word beyond the cut are gone.
-    const std::string longLine = "ZANTSetCurrentTest|7" + std::string(300, ' ') + "|extra";
-    EXPECT_EQ(Reply(longLine), LoadTestError("ZANTSetCurrentTest", 7, 0, 0));
+    // A line longer than 249 chars gets one reply, and nothing beyond char 249 is served as a
+    // command of its own.
+    const std::string longLine = "ZANTGetTotalTests|" + std::string(300, ' ') + "|ZANTGetVersion";
+    EXPECT_EQ(Reply(longLine), Err("ZANTGetTotalTests", kCommandError));
     ExpectSilence(800ms);
+    EXPECT_EQ(Reply("ZANTGetTotalTests"), Ok("ZANTGetTotalTests", "0"));
 }
 
 // --- soak -----------------------------------------------------------------------------------
