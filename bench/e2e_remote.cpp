@@ -51,7 +51,8 @@ void BM_RemoteQueryRoundTrip(benchmark::State& state)
     if (roundTripsMs.empty())
         return;
     std::sort(roundTripsMs.begin(), roundTripsMs.end());
-    const auto at = [&](double q) {
+    const auto at = [&](double q)
+    {
         const std::size_t n = static_cast<std::size_t>(q * static_cast<double>(roundTripsMs.size() - 1) + 0.5);
         return roundTripsMs[std::min(n, roundTripsMs.size() - 1)];
     };

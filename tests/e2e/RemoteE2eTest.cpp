@@ -6,6 +6,7 @@
 
 #include "ZantVersion.h"
 #include "foundation/Numbers.h"
+#include "support/TestSupport.h"
 
 #if ZANT_E2E_HAVE_BOARDFILES
 #include "app/document/BoardArchive.h"
@@ -15,14 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -40,8 +37,8 @@ constexpr bool kHaveTestLoop = ZANT_E2E_HAVE_TESTLOOP != 0;
 constexpr bool kHaveBoardFiles = ZANT_E2E_HAVE_BOARDFILES != 0;
 constexpr bool kHaveDatalog = ZANT_E2E_HAVE_DATALOG != 0;
 
-#define SKIP_UNLESS(have, missing)                                                                                    \
-    if (!(have))                                                                                                      \
+#define SKIP_UNLESS(have, missing)                                                                                     \
+    if (!(have))                                                                                                       \
     GTEST_SKIP() << "Zant32 lacks " missing
 
 #define NEEDS_REMOTE() SKIP_UNLESS(kHaveRemote, "the remote-control link started by its main window")
@@ -70,14 +67,6 @@ std::vector<std::string> Fields(const std::string& line)
             return fields;
         nStart = nBar + 1;
     }
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 struct SExchange
@@ -276,7 +265,7 @@ TEST_F(RemoteE2eTest, CurrentTestOutOfRangeOnAnEmptyBoardIsWrittenToTheDebugFile
         {"ZANTTestN|3", LoadTestError("ZANTTestN", 3, 0, 0)},
         {"ZANTTestN", Err("ZANTTestN", kCommandError)},
     });
-    const std::string debug = ReadAll(Station().DebugFile());
+    const std::string debug = zant::test::ReadFile(Station().DebugFile());
     EXPECT_NE(debug.find("Rxd Str :ZANTSetCurrentTest|1"), std::string::npos) << debug;
     EXPECT_NE(debug.find("Txd Str :ZANT_1|ZANTSetCurrentTest|Error|Request to load test 1 of 0 failed :(|0"),
               std::string::npos)
@@ -342,7 +331,8 @@ TEST_F(RemoteE2eTest, FileLoadOfNoRegularFileIsNotFoundWithoutBlocking)
         {"ZANTSetCurrentFile|" + station.File("boards"), Err("ZANTSetCurrentFile", "File Not Found!")},
         // Nobody writes to the pipe: opening it for reading would wait for ever.
         {"ZANTSetCurrentFile|" + fifo, Err("ZANTSetCurrentFile", "File Not Found!")},
-        {"zantsetcurrentfile| " + station.File("boards/missing.zif") + " ", Err("zantsetcurrentfile", "File Not Found!")},
+        {"zantsetcurrentfile| " + station.File("boards/missing.zif") + " ",
+         Err("zantsetcurrentfile", "File Not Found!")},
         {"ZANTSetCurrentFile", Err("ZANTSetCurrentFile", kCommandError)},
         {"ZANTGetTotalTests", Ok("ZANTGetTotalTests", "0")},
     });
@@ -373,12 +363,12 @@ TEST_F(RemoteE2eTest, FileLoadOfAnUnreadableFileKeepsTheBoard)
     const std::string good = station.File("boards/good.zif");
     ASSERT_TRUE(WriteExampleBoard(good, {"One", "Two"}));
     // The good board cut short, a board of garbage, a file the program does not read.
-    const std::string whole = ReadAll(good);
+    const std::string whole = zant::test::ReadFile(good);
     ASSERT_GT(whole.size(), 40u);
-    std::ofstream(station.File("boards/cut.zif"), std::ios::binary) << whole.substr(0, whole.size() / 2);
-    std::ofstream(station.File("boards/garbage.zif"), std::ios::binary) << std::string(300, '\x7f');
-    std::ofstream(station.File("boards/notes.txt"), std::ios::binary) << "not a board\r\n";
-    std::ofstream(station.File("boards/old.tst"), std::ios::binary) << whole;
+    zant::test::WriteFile(station.File("boards/cut.zif"), whole.substr(0, whole.size() / 2));
+    zant::test::WriteFile(station.File("boards/garbage.zif"), std::string(300, '\x7f'));
+    zant::test::WriteFile(station.File("boards/notes.txt"), "not a board\r\n");
+    zant::test::WriteFile(station.File("boards/old.tst"), whole);
     ASSERT_TRUE(LaunchWithBoard());
     for (const char* name : {"cut.zif", "garbage.zif", "notes.txt", "old.tst"})
     {
@@ -496,7 +486,7 @@ TEST_F(RemoteE2eTest, DatalogNowWritesTheBoardWithTheGivenInformation)
     for (int n = 1; n <= 3; ++n)
         ExpectTestReply(Reply(zant::Format("ZANTTestN|%i", n), 30s), "ZANTTestN", n, kBoardTests[n - 1]);
     EXPECT_EQ(Reply("ZANTDatalogNow|SN-4711| JOB-12 |BC-0099|Lot 7"), Ok("ZANTDatalogNow"));
-    const std::string log = ReadAll(station.File("logs/coupon.zlf"));
+    const std::string log = zant::test::ReadFile(station.File("logs/coupon.zlf"));
     ASSERT_FALSE(log.empty()) << "no datalog written";
     for (const char* text : {"SN-4711", "JOB-12", "BC-0099", "Lot 7", "Trace A 50R", "Trace C 50R"})
         EXPECT_NE(log.find(text), std::string::npos) << text << " missing from\n" << log;
@@ -512,7 +502,7 @@ TEST_F(RemoteE2eTest, DatalogNowReportsADatalogThatCannotBeWritten)
     NEEDS_DATALOG();
     CStationRun& station = Station();
     // The datalog folder lies below a plain file, so it can never be made.
-    std::ofstream(station.File("logs/plain"), std::ios::binary) << "x";
+    zant::test::WriteFile(station.File("logs/plain"), "x");
     station.Settings().Set("LogfileDir", station.File("logs/plain/inside") + "/");
     ASSERT_TRUE(LaunchWithBoard());
     ExpectTestReply(Reply("ZANTTestN|1", 30s), "ZANTTestN", 1, kBoardTests[0]);

@@ -1,10 +1,11 @@
 #include "tests/e2e/harness/StationRun.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -25,10 +26,8 @@ std::string MakeFolder()
 
 std::string Tail(const std::string& path, std::size_t nMax)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string all = text.str();
+    std::string all;
+    zant::platform::ReadWholeFile(path, all);
     return all.size() <= nMax ? all : "..." + all.substr(all.size() - nMax);
 }
 
