@@ -75,9 +75,10 @@ struct SExchange
     std::string reply;   // the exact reply line
 };
 
-// A board of tests on the emulated 50-ohm coupons, written by the program's own board writer.
-// Returns false when the program has no board writer.
-bool WriteExampleBoard(const std::string& path, const std::vector<std::string>& descriptions)
+// A board of tests on the emulated 50-ohm coupons, written by the program's own board writer;
+// dWindowWidth fixes the tests' full scale (0: chosen from the range table). Returns false when
+// the program has no board writer.
+bool WriteExampleBoard(const std::string& path, const std::vector<std::string>& descriptions, double dWindowWidth = 0.0)
 {
 #if ZANT_E2E_HAVE_BOARDFILES
     CBoardContent content;
@@ -88,6 +89,7 @@ bool WriteExampleBoard(const std::string& path, const std::vector<std::string>& 
         test->m_strDescription = description;
         test->m_dNominalZ = 50.0;
         test->m_nChannelSetup = 1;
+        test->m_dWindowWidth = dWindowWidth;
         content.m_Tests.push_back(std::move(test));
     }
     CBoardArchive::WriteFile(content, path, static_cast<std::int64_t>(std::time(nullptr)));
@@ -95,6 +97,7 @@ bool WriteExampleBoard(const std::string& path, const std::vector<std::string>& 
 #else
     (void)path;
     (void)descriptions;
+    (void)dWindowWidth;
     return false;
 #endif
 }
@@ -450,11 +453,16 @@ TEST_F(RemoteE2eTest, FailedMeasurementRepliesWithoutValues)
     NEEDS_INSTRUMENT();
     NEEDS_BOARDFILES();
     NEEDS_TESTLOOP();
-    // An instrument never commissioned: no calibration to turn its samples into ohms.
+    // A full scale far below one sample interval: no acquisition can give the trace, so the
+    // measurement fails and the run stores no result.
+    const std::string board = Station().File("boards/narrow.zif");
+    ASSERT_TRUE(WriteExampleBoard(board, {"Too narrow"}, 1e-9));
     SStationOptions options;
-    options.strEmulatorConfig = "image blank\nhardware VIDOZ9i\nsource ideal\n";
-    ASSERT_TRUE(LaunchWithBoard(options));
-    EXPECT_EQ(Reply("ZANTTestN|1", 30s), Ok("ZANTTestN", "1|" + kBoardTests[0] + "|Error|Error|Error|Error"));
+    options.args.push_back(board);
+    ASSERT_TRUE(Launch(options));
+    EXPECT_EQ(Reply("ZANTTestN|1", 30s), Ok("ZANTTestN", "1|Too narrow|Error|Error|Error|Error"));
+    // A second run of the same test fails too: the reply never shows an old result as new.
+    EXPECT_EQ(Reply("ZANTTest", 30s), Ok("ZANTTest", "1|Too narrow|Error|Error|Error|Error"));
     ExpectSilence();
 }
 
