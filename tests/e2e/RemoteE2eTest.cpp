@@ -460,8 +460,9 @@ TEST_F(RemoteE2eTest, FailedMeasurementRepliesWithoutValues)
     SStationOptions options;
     options.args.push_back(board);
     ASSERT_TRUE(Launch(options));
+    ASSERT_EQ(Reply("ZANTAutoAdvance|Off"), Ok("ZANTAutoAdvance"));
     EXPECT_EQ(Reply("ZANTTestN|1", 30s), Ok("ZANTTestN", "1|Too narrow|Error|Error|Error|Error"));
-    // A second run of the same test fails too: the reply never shows an old result as new.
+    // Run again, it fails again and again replies without values.
     EXPECT_EQ(Reply("ZANTTest", 30s), Ok("ZANTTest", "1|Too narrow|Error|Error|Error|Error"));
     ExpectSilence();
 }
