@@ -257,6 +257,12 @@ const SRegValue* CRegistryTree::FindValue(std::string_view path, std::string_vie
     return nullptr;
 }
 
+const std::vector<SRegValue>* CRegistryTree::Values(std::string_view path) const
+{
+    const SKey* key = Find(path);
+    return key ? &key->values : nullptr;
+}
+
 void CRegistryTree::SetValue(std::string_view path, const SRegValue& value)
 {
     if (!Find(path))
