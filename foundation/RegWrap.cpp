@@ -2,6 +2,7 @@
 
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
+#include "platform/TextEncoding.h"
 
 #include <climits>
 #include <cstring>
@@ -55,19 +56,6 @@ bool DwordOf(const std::string& data, DWORD& out)
     return true;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The elements of an array below its count, in the order of their indexes, from the values of
 // its subkey read at once. Element i is named "%s_%i" with i, so only names of exactly that
 // form are elements; a count far beyond the values the subkey holds costs nothing.
@@ -78,7 +66,7 @@ std::vector<const zant::platform::SRegValue*> ArrayElements(const std::vector<za
     DWORD count = 0;
     for (const auto& v : values)
     {
-        if (EqualNoCase(v.name, countName))
+        if (zant::platform::EqualNoCaseAscii(v.name, countName))
         {
             if (!DwordOf(v.data, count))
                 count = 0;
@@ -90,7 +78,7 @@ std::vector<const zant::platform::SRegValue*> ArrayElements(const std::vector<za
     for (const auto& v : values)
     {
         if (count == 0 || v.name.size() <= prefix.size() ||
-            !EqualNoCase(std::string_view(v.name).substr(0, prefix.size()), prefix))
+            !zant::platform::EqualNoCaseAscii(std::string_view(v.name).substr(0, prefix.size()), prefix))
             continue;
         const std::string suffix = v.name.substr(prefix.size());
         const long long k = zant::AtoLL(suffix.c_str());

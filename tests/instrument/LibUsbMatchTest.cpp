@@ -1,7 +1,7 @@
 // The real instrument is recognised by the first hardware id of a device, as the libusb
 // backend builds it from the device descriptor; only the first match in bus order is taken.
-#include "platform/usb/LibUsbPort.h"
 #include "foundation/Types.h"
+#include "platform/usb/LibUsbPort.h"
 
 #include <gtest/gtest.h>
 #include <libusb.h>
