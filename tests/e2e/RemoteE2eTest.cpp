@@ -494,6 +494,8 @@ TEST_F(RemoteE2eTest, DatalogNowWritesTheBoardWithTheGivenInformation)
     ASSERT_EQ(Reply("ZANTAutoAdvance|Off"), Ok("ZANTAutoAdvance"));
     for (int n = 1; n <= 3; ++n)
         ExpectTestReply(Reply(zant::Format("ZANTTestN|%i", n), 30s), "ZANTTestN", n, kBoardTests[n - 1]);
+    // With automatic datalogging off, the board's last test logs nothing.
+    EXPECT_TRUE(zant::test::ReadFile(station.File("logs/coupon.zlf")).empty());
     EXPECT_EQ(Reply("ZANTDatalogNow|SN-4711| JOB-12 |BC-0099|Lot 7"), Ok("ZANTDatalogNow"));
     const std::string log = zant::test::ReadFile(station.File("logs/coupon.zlf"));
     ASSERT_FALSE(log.empty()) << "no datalog written";
