@@ -613,7 +613,7 @@ double CTestSetup::ApplyLossCompensation(const double* pSource, double* pDestina
                               : m_fLossCompensation;
     const double dStep = dFullScale * dSlope / kPoints;
     for (int i = 0; i < kPoints; ++i)
-        pDestination[i] = i >= nStart ? pSource[i] - (i - nStart) * dStep : pSource[i];
+        pDestination[i] = i >= nStart ? pSource[i] - (i - static_cast<double>(nStart)) * dStep : pSource[i];
     return dSlope;
 }
 
