@@ -446,3 +446,32 @@ TEST(BoardArchive, DatalogQuestionOnSave)
             EXPECT_EQ(ReadFile(dir.File("A121.zlf")), "lines\r\n");
     }
 }
+
+TEST(BoardArchive, SampleFilesOpen)
+{
+    std::string examples = ZANT_TEST_DATA_DIR;
+    examples = examples.substr(0, examples.rfind("/tests/data")) + "/examples/";
+    const struct
+    {
+        const char* file;
+        std::size_t tests;
+        bool measured;
+    } cases[] = {{"boards/DemoBoard.zif", 4, false},
+                 {"boards/DemoBoard.snap", 4, true},
+                 {"waveforms/DemoSingleEnded.zvf", 1, true},
+                 {"waveforms/DemoDifferential.zvf", 1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        CScriptedPrompt prompt;
+        const CBoardArchive::COpenResult r = CBoardArchive::Open(examples + c.file);
+        ASSERT_EQ(r.m_nStatus, CBoardArchive::openLoaded);
+        ASSERT_EQ(r.m_content.m_Tests.size(), c.tests);
+        for (const auto& ts : r.m_content.m_Tests)
+        {
+            EXPECT_EQ(ts->m_Result.m_bHasResult, c.measured ? TRUE : FALSE) << ts->m_strDescription;
+            if (c.measured)
+                EXPECT_EQ(ts->m_Result.GetStatus(), 1) << ts->m_strDescription; // a pass
+        }
+    }
+}
