@@ -43,7 +43,8 @@ CZant32App* g_pApp = nullptr;
 
 CZant32App::CZant32App(QObject* parent) : QObject(parent)
 {
-    g_pApp = this;
+    if (!g_pApp)
+        g_pApp = this;
     m_pIdleRunner = std::make_unique<CIdleRunner>();
     m_pIdleRunner->SetAction([this] { return OnIdle() != 0; });
     m_pIdleRunner->SetBlockedCheck([] { return CIdleRunner::IsModalOpen(); });
