@@ -9,6 +9,7 @@
 #include "app/SingleInstance.h"
 #include "app/SplashWnd.h"
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/HardwareWarningDlg.h"
 #include "app/dialogs/OperatorPermissions.h"
 #include "app/dialogs/PasswordStore.h"
 #include "app/dialogs/PswdValidate.h"
@@ -127,7 +128,11 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     {
         UpdateHardwareWarning();
         if (!m_strHardwareWarning.empty())
-            CPrompt::Message(m_strHardwareWarning, MB_OK | MB_ICONINFORMATION);
+        {
+            CHardwareWarningDlg dlg(m_pMainFrame.get());
+            dlg.m_strWarning = m_strHardwareWarning;
+            dlg.DoModal();
+        }
     }
 
     m_pDocument->UpdateAllViews(nullptr, HintCurrentTest);

@@ -7,6 +7,7 @@
 #include "app/dialogs/BatchImportLegacyFileDlg.h"
 #include "app/dialogs/BoardSetupDlg.h"
 #include "app/dialogs/GroupTestDlg.h"
+#include "app/dialogs/HardwareWarningDlg.h"
 #include "app/dialogs/HotlinkInfoDlg.h"
 #include "app/dialogs/NotesDlg.h"
 #include "app/dialogs/PercentLimitsDlg.h"
@@ -268,4 +269,19 @@ TEST_F(DialogsTest, AboutBoxRelayLinesAndUptime)
     EXPECT_EQ(lines[14], "\t\t1 \t0%\t\t1250000\t\t0");
     EXPECT_EQ(lines[15], "\t\t2 \t90%\t\t100000\t\t900000");
     EXPECT_EQ(CAboutDlg::CopyrightText("22.07.14.00"), "Copyright \251 2022 Orvin");
+}
+
+TEST_F(DialogsTest, HardwareWarningBox)
+{
+    CHardwareWarningDlg dlg;
+    dlg.m_nSerialNumber = 4711;
+    dlg.m_strWarning = "Calibration Expired - unsuitable for quality controlled measurements";
+    dlg.m_bExpired = TRUE;
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.windowTitle(), "Information for Sn4711");
+    EXPECT_EQ(dlg.m_pText->text().toStdString(), dlg.m_strWarning);
+    EXPECT_EQ(dlg.m_pText->palette().color(QPalette::Window), QColor(128, 0, 0));
+    EXPECT_EQ(dlg.m_pText->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(dlg.m_pText->font().pixelSize(), 17);
+    EXPECT_EQ(dlg.m_pButtons->button(QDialogButtonBox::Ok)->text(), "ContinueTesting");
 }
