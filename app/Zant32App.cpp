@@ -99,13 +99,13 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     m_pDocument = std::make_unique<CZant32Doc>();
     m_pDocument->OnNewDocument();
     m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
+    m_pMainFrame->resize(1280, 800);
     if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
         return FALSE;
     m_pMainFrame->UpdateTitle();
     for (int i = 1; i < args.size(); ++i)
         if (!args[i].startsWith('-'))
             OpenDocumentFile(FromQt(args[i]));
-    m_pMainFrame->resize(1100, 760);
     if (m_bShowWindow)
         m_pMainFrame->show();
 
