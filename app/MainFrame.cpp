@@ -12,6 +12,7 @@
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
+#include "instrument/ZantHardwareStatus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -151,8 +152,8 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::OnCreate()
 {
-    const std::string model = CAppSettings::GetString("AttachedHardwareModel", LoadStr(806));
-    CSplashWnd::ShowSplashScreen(model == LoadStr(806) ? CSplashWnd::kStandardBitmap : CSplashWnd::kVu2Bitmap, this);
+    const std::string model = CAppSettings::GetString("AttachedHardwareModel", CZantHardwareStatus::GetModelName(7));
+    CSplashWnd::ShowSplashScreen(model == CZantHardwareStatus::GetModelName(7) ? CSplashWnd::kStandardBitmap : CSplashWnd::kVu2Bitmap, this);
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
@@ -374,7 +375,7 @@ std::string CMainFrame::FormatInstrumentPane(const SInstrumentPaneState& s)
             c = zant::Format(LoadStr(556).c_str(), (s.nWarmUpSeconds / 60) % 60, s.nWarmUpSeconds % 60);
     }
     else
-        a = LoadStr(668);
+        a = CZantHardwareStatus::GetStatusText(0);
     if (s.bRemote)
         d = zant::Format(LoadStr(373).c_str(), s.strSocketState.c_str());
     std::string text = a + " " + b + "  " + c + "     " + d + std::string(16, ' ');

@@ -23,6 +23,7 @@
 #include "foundation/controls/HotLink.h"
 #include "model/OrvinSIStructures.h"
 #include "platform/AtomicFile.h"
+#include "instrument/ZantHardwareStatus.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -149,7 +150,7 @@ void CZant32App::ReadFirstSettings()
     m_bDemonstrationMode = CAppSettings::GetDWORD("DemonstrationMode", 0) != 0 ? TRUE : FALSE;
     m_strWaveformDir = CAppSettings::GetString("WaveformDir", "");
     m_dDelayBeforeAutoAdvance = CAppSettings::GetDouble("DelayBeforeAutoAdvance", 0.0);
-    CreateInstrument(CAppSettings::GetString("AttachedHardwareModel", LoadStr(806)).c_str());
+    CreateInstrument(CAppSettings::GetString("AttachedHardwareModel", CZantHardwareStatus::GetModelName(7)).c_str());
     LoadProbeLogSettings();
     // In the timed mode the first test after start-up asks for a probe verification.
     m_nProbeLogSecondsLeft = 0;
@@ -275,7 +276,7 @@ COLORREF CZant32App::GetColour(UINT itemId) const
 void CZant32App::CreateInstrument(const char* modelName)
 {
     // The model: the option model only for its exact name, the standard model otherwise.
-    m_nInstrumentModel = (modelName && LoadStr(807) == modelName) ? 9 : 7;
+    m_nInstrumentModel = (modelName && CZantHardwareStatus::GetModelName(9) == modelName) ? 9 : 7;
     // The instrument object of that model is made here once the driver offers it; until then
     // the program runs without an instrument ("No TDR Found").
     m_pInstrument = nullptr;

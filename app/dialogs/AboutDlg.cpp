@@ -8,6 +8,7 @@
 #include "foundation/StringTable.h"
 #include "foundation/controls/HotLink.h"
 #include "foundation/controls/OrvinWorm.h"
+#include "instrument/ZantHardwareStatus.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -156,7 +157,7 @@ CAboutDlg::SHardware CAboutDlg::ReadHardware() const
     SHardware hw;
     CZant32App* app = CZant32App::Get();
     // The model the program drives; the instrument's own figures come with its object.
-    hw.strModel = LoadStr(app && app->m_nInstrumentModel == 9 ? 807 : 806);
+    hw.strModel = CZantHardwareStatus::GetModelName(app && app->m_nInstrumentModel == 9 ? 9 : 7);
     hw.strVersion = zant::Format("Fw-%03i, Hw-%03i, BSn-%i", 0, 0, 0);
     hw.bPresent = app && app->IsInstrumentPresent();
     return hw;
