@@ -52,7 +52,7 @@ function(zant_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} zant_testsupport GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ZANT_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-    set(_env "ZANT_USB=emulator;QT_QPA_PLATFORM=offscreen")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+    # The test main points the settings, the data folder, the USB backend and the Qt platform
+    # at test values.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,6 +1,6 @@
 #include "app/views/SIStructureImages.h"
 #include "app/views/StructurePicture.h"
-#include "controls/ControlsApp.h"
+#include "support/QtTestApp.h"
 #include "model/OrvinSIStructures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "foundation/controls/DoubleEdit.h"
 
-#include "controls/ControlsApp.h"
+#include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "foundation/controls/RoundColouredBtn.h"
 #include "foundation/controls/SystemDisplayScaling.h"
 
-#include "controls/ControlsApp.h"
+#include "support/QtTestApp.h"
 #include "foundation/StringTable.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/controls/OrvinPrintEngine.h"
 
-#include "controls/ControlsApp.h"
+#include "support/QtTestApp.h"
 #include "foundation/controls/BitmapResources.h"
 #include "support/TestSupport.h"
 

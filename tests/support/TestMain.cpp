@@ -13,5 +13,7 @@ int main(int argc, char** argv)
     ::setenv("ZANT_REGISTRY_FILE", home.File("settings.reg").c_str(), 1);
     ::setenv("APPDATA", home.Path().c_str(), 1);
     ::setenv("TZ", "UTC", 0);
+    ::setenv("ZANT_USB", "emulator", 0);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     return RUN_ALL_TESTS();
 }
