@@ -1,11 +1,12 @@
 #include "app/dialogs/DatalogInfoDlg.h"
 
+#include "app/AppSettings.h"
+#include "app/QtText.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/RegWrap.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/SystemDisplayScaling.h"
-#include "platform/TextEncoding.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -22,7 +23,6 @@
 namespace
 {
 
-constexpr const char* kSettingsKey = "Software\\Orvin\\Orvin VIDOZ9i\\Settings";
 constexpr const char* kAutosaveWaveforms = "AutosaveWaveformsOnDatalog";
 constexpr const char* kAutosaveSnapshot = "AutosaveSnapshotOnDatalog";
 constexpr const char* kWaveformDir = "WaveformDir";
@@ -37,16 +37,6 @@ constexpr int kSerialField = 24;
 constexpr int kDateField = 28;
 constexpr int kTimeField = 29;
 
-QString ToQt(const std::string& cp1252)
-{
-    return QString::fromStdString(zant::platform::Cp1252ToUtf8(cp1252));
-}
-
-std::string FromQt(const QString& text)
-{
-    return zant::platform::Utf8ToCp1252(text.toStdString());
-}
-
 bool OnDesktop(const QPoint& p)
 {
     return QGuiApplication::screenAt(p) != nullptr;
@@ -58,9 +48,9 @@ QPoint CDatalogInfoDlg::s_ptLastPosition;
 
 CDatalogInfoDlg::CDatalogInfoDlg(CDatalogInfo* info, std::vector<CDatalogLine>* datalogLines, const char* boardPath,
                                  QWidget* parent)
-    : QDialog(parent), m_pDatalogLines(datalogLines), m_pInfo(info), m_BoardPath(boardPath)
+    : CZantDialog(QStringLiteral("Datalog - Board Information"), parent), m_pDatalogLines(datalogLines), m_pInfo(info),
+      m_BoardPath(boardPath)
 {
-    setWindowTitle(QStringLiteral("Datalog - Board Information"));
     auto* layout = new QVBoxLayout(this);
 
     m_pBanner = new QLabel(this);
@@ -118,11 +108,7 @@ CDatalogInfoDlg::CDatalogInfoDlg(CDatalogInfo* info, std::vector<CDatalogLine>* 
     pathRow->addWidget(m_pTarget, 0, 1);
     layout->addLayout(pathRow);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDatalogInfoDlg::OnOK);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddButtons(layout)->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(m_pSaveWaveforms, &QCheckBox::clicked, this, &CDatalogInfoDlg::OnSaveWaveformsClicked);
 }
 
@@ -131,12 +117,6 @@ CDatalogInfoDlg::~CDatalogInfoDlg() = default;
 QWidget* CDatalogInfoDlg::Control(int id) const
 {
     return findChild<QWidget*>(QString::number(id));
-}
-
-int CDatalogInfoDlg::DoModal()
-{
-    OnInitDialog();
-    return exec();
 }
 
 void CDatalogInfoDlg::OnInitDialog()
@@ -154,7 +134,7 @@ void CDatalogInfoDlg::OnInitDialog()
         for (int u = 0; u < 4; ++u)
             m_strUserValue[u] = m_pInfo->m_strUserValue[u];
     }
-    UpdateData(false);
+    DoDataExchange(false);
 
     const CDatalogInfo none;
     const CDatalogInfo& info = m_pInfo != nullptr ? *m_pInfo : none;
@@ -190,7 +170,7 @@ void CDatalogInfoDlg::OnInitDialog()
         m_pUserChecks[u]->setEnabled(bUsed);
     }
 
-    CRegWrap reg(kSettingsKey, HKEY_CURRENT_USER);
+    CRegWrap reg(CAppSettings::kSettingsKey, HKEY_CURRENT_USER);
     DWORD value = 0;
     reg.ReadDWORD(kAutosaveWaveforms, &value, 0);
     m_pSaveWaveforms->setChecked(value != 0);
@@ -226,7 +206,7 @@ void CDatalogInfoDlg::OnSaveWaveformsClicked()
     ShowTarget();
 }
 
-void CDatalogInfoDlg::UpdateData(bool bSave)
+void CDatalogInfoDlg::DoDataExchange(bool bSave)
 {
     std::string* const members[9] = {&m_strBarcode,     &m_strSerialNumber, &m_strDateCode,
                                      &m_strOperator,    &m_strJobNumber,    &m_strUserValue[0],
@@ -266,7 +246,7 @@ std::string CDatalogInfoDlg::FindDuplicates(const std::string& serial) const
 
 void CDatalogInfoDlg::OnOK()
 {
-    UpdateData(true);
+    DoDataExchange(true);
     if (m_bDupeCheck)
     {
         std::string found = FindDuplicates(m_strSerialNumber);
@@ -290,7 +270,7 @@ void CDatalogInfoDlg::OnOK()
             info.m_strUserValue[u] = m_strUserValue[u];
         info.StampDateTime(m_tNow != 0 ? m_tNow : std::time(nullptr));
 
-        CRegWrap reg(kSettingsKey, HKEY_CURRENT_USER);
+        CRegWrap reg(CAppSettings::kSettingsKey, HKEY_CURRENT_USER);
         reg.WriteDWORD(kAutosaveWaveforms, m_pSaveWaveforms->isChecked() ? 1 : 0);
         reg.WriteDWORD(kAutosaveSnapshot, m_pSaveSnapshot->isChecked() ? 1 : 0);
         info.m_bAutosaveWaveforms = m_pSaveWaveforms->isChecked() ? TRUE : FALSE;
@@ -299,7 +279,7 @@ void CDatalogInfoDlg::OnOK()
         info.m_bPrintWaveforms = FALSE;
         info.m_TargetFolder = ShownTarget();
     }
-    accept();
+    QDialog::accept();
 }
 
 void CDatalogInfoDlg::done(int result)

@@ -6,9 +6,9 @@
 #include "app/document/DatalogInfo.h"
 #include "app/document/DatalogLine.h"
 #include "foundation/FilePath.h"
+#include "app/dialogs/ZantDialog.h"
 #include "foundation/Types.h"
 
-#include <QDialog>
 #include <QPoint>
 
 #include <ctime>
@@ -19,7 +19,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-class CDatalogInfoDlg : public QDialog
+class CDatalogInfoDlg : public CZantDialog
 {
     Q_OBJECT
 
@@ -49,13 +49,13 @@ public:
                     QWidget* parent = nullptr);
     ~CDatalogInfoDlg() override;
 
-    // OnInitDialog, then the dialog modally; QDialog::Accepted after OK.
-    int DoModal();
-    // Fills the controls from the members and the settings.
-    void OnInitDialog();
+    // Fills the controls from the info and the settings.
+    void OnInitDialog() override;
+    // Controls to members (bSave) or members to controls.
+    void DoDataExchange(bool bSave) override;
     // Checks and takes the entries into the info; closes with OK unless the user chose to
     // stay (a duplicate serial number).
-    void OnOK();
+    void OnOK() override;
     // Shows the target folder again (the waveform autosave was clicked).
     void OnSaveWaveformsClicked();
 
@@ -85,8 +85,6 @@ protected:
     void done(int result) override;
 
 private:
-    // Controls to members (bSave) or members to controls.
-    void UpdateData(bool bSave);
     // The duplicate-serial warning for serial; empty when the datalog holds none.
     std::string FindDuplicates(const std::string& serial) const;
     void ShowTarget();

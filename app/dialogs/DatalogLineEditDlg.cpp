@@ -1,9 +1,8 @@
 #include "app/dialogs/DatalogLineEditDlg.h"
 
+#include "app/QtText.h"
 #include "foundation/Numbers.h"
-#include "platform/TextEncoding.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,21 +14,11 @@ namespace
 
 constexpr int kResultField = 16;
 
-QString ToQt(const std::string& cp1252)
-{
-    return QString::fromStdString(zant::platform::Cp1252ToUtf8(cp1252));
-}
-
-std::string FromQt(const QString& text)
-{
-    return zant::platform::Utf8ToCp1252(text.toStdString());
-}
-
 } // namespace
 
-CDatalogLineEditDlg::CDatalogLineEditDlg(const CDatalogLine& line, QWidget* parent) : QDialog(parent), m_Line(line)
+CDatalogLineEditDlg::CDatalogLineEditDlg(const CDatalogLine& line, QWidget* parent)
+    : CZantDialog(QStringLiteral("Edit Datalog Line"), parent), m_Line(line)
 {
-    setWindowTitle(QStringLiteral("Edit Datalog Line"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout();
     m_pFieldList = new QListWidget(this);
@@ -52,10 +41,7 @@ CDatalogLineEditDlg::CDatalogLineEditDlg(const CDatalogLine& line, QWidget* pare
     m_pReadOnly->setObjectName(QString::number(IDC_READONLY));
     grid->addWidget(m_pReadOnly, 5, 1);
     layout->addLayout(grid);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDatalogLineEditDlg::OnOK);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddButtons(layout);
     connect(m_pFieldList, &QListWidget::currentRowChanged, this, &CDatalogLineEditDlg::OnSelChangeField);
 }
 
@@ -78,12 +64,6 @@ std::vector<Heading> CDatalogLineEditDlg::BuildFieldList(const std::vector<UINT>
 QWidget* CDatalogLineEditDlg::Control(int id) const
 {
     return findChild<QWidget*>(QString::number(id));
-}
-
-int CDatalogLineEditDlg::DoModal()
-{
-    OnInitDialog();
-    return exec();
 }
 
 void CDatalogLineEditDlg::OnInitDialog()
@@ -178,5 +158,5 @@ void CDatalogLineEditDlg::OnSelChangeField(int index)
 void CDatalogLineEditDlg::OnOK()
 {
     StoreField();
-    accept();
+    QDialog::accept();
 }

@@ -4,9 +4,9 @@
 // written back exactly as it was read.
 #include "app/document/DatalogColumns.h"
 #include "app/document/DatalogLine.h"
+#include "app/dialogs/ZantDialog.h"
 #include "foundation/Types.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <vector>
@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 
-class CDatalogLineEditDlg : public QDialog
+class CDatalogLineEditDlg : public CZantDialog
 {
     Q_OBJECT
 
@@ -37,14 +37,12 @@ public:
     static std::vector<Heading> BuildFieldList(const std::vector<UINT>& shownColumnIds,
                                                const ColumnCaptions& captions);
 
-    // OnInitDialog, then the dialog modally; QDialog::Accepted after OK.
-    int DoModal();
     // Lists m_Fields and shows the first.
-    void OnInitDialog();
+    void OnInitDialog() override;
     // Stores the field shown and shows field index of m_Fields.
     void OnSelChangeField(int index);
     // Stores the field shown and closes with OK.
-    void OnOK();
+    void OnOK() override;
 
     QWidget* Control(int id) const;
 

@@ -1,15 +1,13 @@
 #include "app/dialogs/RenameDatalogFileDlg.h"
 
-#include "platform/TextEncoding.h"
+#include "app/QtText.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CRenameDatalogFileDlg::CRenameDatalogFileDlg(QWidget* parent) : QDialog(parent)
+CRenameDatalogFileDlg::CRenameDatalogFileDlg(QWidget* parent) : CZantDialog(QStringLiteral("Datalog Rename..."), parent)
 {
-    setWindowTitle(QStringLiteral("Datalog Rename..."));
     auto* layout = new QVBoxLayout(this);
     m_pOldName = new QLabel(this);
     m_pOldName->setObjectName(QString::number(IDC_OLDNAME));
@@ -24,10 +22,7 @@ CRenameDatalogFileDlg::CRenameDatalogFileDlg(QWidget* parent) : QDialog(parent)
     m_pNewName = new QLabel(this);
     m_pNewName->setObjectName(QString::number(IDC_NEWNAME));
     layout->addWidget(m_pNewName);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CRenameDatalogFileDlg::OnOK);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddButtons(layout);
     connect(m_pDelete, &QRadioButton::clicked, this, &CRenameDatalogFileDlg::OnDeleteClicked);
     connect(m_pRename, &QRadioButton::clicked, this, &CRenameDatalogFileDlg::OnRenameClicked);
 }
@@ -39,21 +34,15 @@ QWidget* CRenameDatalogFileDlg::Control(int id) const
     return findChild<QWidget*>(QString::number(id));
 }
 
-int CRenameDatalogFileDlg::DoModal()
-{
-    UpdateData(false);
-    return exec();
-}
-
-void CRenameDatalogFileDlg::UpdateData(bool bSave)
+void CRenameDatalogFileDlg::DoDataExchange(bool bSave)
 {
     if (bSave)
     {
         m_nChoice = m_pRename->isChecked() ? choiceRename : choiceDelete;
         return;
     }
-    m_pOldName->setText(QString::fromStdString(zant::platform::Cp1252ToUtf8(m_strOldName)));
-    m_pNewName->setText(QString::fromStdString(zant::platform::Cp1252ToUtf8(m_strNewName)));
+    m_pOldName->setText(ToQt(m_strOldName));
+    m_pNewName->setText(ToQt(m_strNewName));
     // Both names show at first, whatever is chosen; the buttons then show or hide the new one.
     (m_nChoice == choiceRename ? m_pRename : m_pDelete)->setChecked(true);
     m_pNewName->setVisible(true);
@@ -67,10 +56,4 @@ void CRenameDatalogFileDlg::OnDeleteClicked()
 void CRenameDatalogFileDlg::OnRenameClicked()
 {
     m_pNewName->setVisible(true);
-}
-
-void CRenameDatalogFileDlg::OnOK()
-{
-    UpdateData(true);
-    accept();
 }

@@ -1,14 +1,14 @@
 #pragma once
 // "Datalog Rename...": what becomes of a datalog that no longer matches its board file when the
 // file is saved: delete it, or rename it to the new name shown.
-#include <QDialog>
+#include "app/dialogs/ZantDialog.h"
 
 #include <string>
 
 class QLabel;
 class QRadioButton;
 
-class CRenameDatalogFileDlg : public QDialog
+class CRenameDatalogFileDlg : public CZantDialog
 {
     Q_OBJECT
 
@@ -29,13 +29,10 @@ public:
     explicit CRenameDatalogFileDlg(QWidget* parent = nullptr);
     ~CRenameDatalogFileDlg() override;
 
-    // Shows the members, then the dialog modally; QDialog::Accepted after OK.
-    int DoModal();
     // Members to controls (bSave false) or the choice back into m_nChoice.
-    void UpdateData(bool bSave);
+    void DoDataExchange(bool bSave) override;
     void OnDeleteClicked();
     void OnRenameClicked();
-    void OnOK();
 
     QWidget* Control(int id) const;
 

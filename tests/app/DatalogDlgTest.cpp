@@ -3,9 +3,9 @@
 #include "app/dialogs/DatalogInfoDlg.h"
 #include "app/dialogs/DatalogLineEditDlg.h"
 #include "app/dialogs/RenameDatalogFileDlg.h"
-#include "controls/ControlsApp.h"
 #include "foundation/Numbers.h"
 #include "foundation/RegWrap.h"
+#include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -285,7 +285,7 @@ TEST_F(DatalogDlg, RenameDialogShowsTheNewNameOnlyForRenaming)
     EXPECT_EQ(dlg.m_nChoice, 0);
     dlg.m_strOldName = "/boards/old.zlf";
     dlg.m_strNewName = "/boards/new.zlf";
-    dlg.UpdateData(false);
+    dlg.OnInitDialog();
     auto* newName = Get<QLabel>(dlg, CRenameDatalogFileDlg::IDC_NEWNAME);
     EXPECT_EQ(Get<QLabel>(dlg, CRenameDatalogFileDlg::IDC_OLDNAME)->text(), "/boards/old.zlf");
     EXPECT_FALSE(newName->isHidden());
