@@ -117,6 +117,10 @@ public:
     // The datalog folder (bFile FALSE), or the datalog file of the board (bFile TRUE).
     std::string GetDatalogFilePath(BOOL bFile) const;
     int GetSelectedDatalogLineCount() const;
+    // Reads the board's datalog (path, or GetDatalogFilePath(TRUE) when null) into
+    // m_DatalogLines, checking and if need be upgrading it on the way. A board without a
+    // datalog gets no lines and no file. No hint is sent: the callers update the panes.
+    void LoadDatalogFile(const char* path = nullptr);
 
     // Members, in the order of the board archive where they are stored.
     std::int64_t m_Timestamp = 0;
