@@ -232,8 +232,9 @@ BOOL CZant32App::OnIdle(long)
         m_nPendingAction = PendingNone;
         break;
     case PendingImportInfo:
-        // The question about the import information belongs to the reading of older boards.
         m_nPendingAction = PendingNone;
+        if (m_pDocument)
+            m_pDocument->PromptImportInformation();
         break;
     default:
         break;
@@ -371,9 +372,13 @@ void CZant32App::RunReportGenerator(const char* argument)
 
 BOOL CZant32App::OpenDocumentFile(const std::string& path)
 {
-    // Board files are read by the board archive; until it is there a file cannot be opened.
-    CPrompt::Message(zant::Format("Unable to open the board file:\n'%s'", path.c_str()), MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
+    // A board that cannot be read leaves the open one as it was.
+    if (!m_pDocument || !m_pDocument->SaveModified() || !m_pDocument->OnOpenDocument(path))
+        return FALSE;
+    if (m_pMainFrame)
+        m_pMainFrame->UpdateTitle();
+    m_pDocument->UpdateAllViews(nullptr, HintRebuild);
+    return TRUE;
 }
 
 // --- commands -----------------------------------------------------------------------------

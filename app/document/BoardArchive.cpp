@@ -199,7 +199,7 @@ CBoardArchive::COpenResult CBoardArchive::Open(const std::string& path)
     result.m_nKind = GetFileKind(path);
     if (result.m_nKind == fileOldTest || result.m_nKind == fileUnknown)
     {
-        CPrompt::Message(FormatMessage(result.m_nKind == fileOldTest ? IDS_OLD_TEST_FILE : IDS_NOT_RECOGNISED, path));
+        ShowRefusedMessage(path);
         result.m_nStatus = openRefused;
         return result;
     }
@@ -279,6 +279,11 @@ void CBoardArchive::ShowVersionMessage(const std::string& path, double dFound, d
         CPrompt::Message(text);
     else
         CPrompt::Get().MessageBox(text, caption, MB_OK);
+}
+
+void CBoardArchive::ShowRefusedMessage(const std::string& path)
+{
+    CPrompt::Message(FormatMessage(GetFileKind(path) == fileOldTest ? IDS_OLD_TEST_FILE : IDS_NOT_RECOGNISED, path));
 }
 
 void CBoardArchive::ShowAccessMessage(const std::string& path)
