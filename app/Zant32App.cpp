@@ -13,6 +13,7 @@
 #include "app/dialogs/OperatorPermissions.h"
 #include "app/dialogs/PasswordStore.h"
 #include "app/dialogs/PswdValidate.h"
+#include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
 #include "app/views/StatusImageList.h"
 #include "foundation/FilePath.h"
@@ -95,8 +96,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
 
     ReadFirstSettings();
 
-    // The document with its frame and panes. Until board files can be opened the program
-    // starts with an empty board.
+    // The document with its frame and panes, an empty board until a file is opened below.
     m_pDocument = std::make_unique<CZant32Doc>();
     m_pDocument->OnNewDocument();
     m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
@@ -104,9 +104,16 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
         return FALSE;
     m_pMainFrame->UpdateTitle();
+    // The file named on the command line, else the most recent one when it still exists.
+    bool bFileNamed = false;
     for (int i = 1; i < args.size(); ++i)
         if (!args[i].startsWith('-'))
+        {
             OpenDocumentFile(FromQt(args[i]));
+            bFileNamed = true;
+        }
+    if (const std::string recent = CRecentFileList::GetFileToReopen(); !bFileNamed && !recent.empty())
+        OpenDocumentFile(recent);
     if (m_bShowWindow)
         m_pMainFrame->show();
 

@@ -13,6 +13,7 @@
 #include "app/document/BoardArchive.h"
 #include "app/document/DatalogInfo.h"
 #include "app/document/LegacyBoardConverter.h"
+#include "app/document/RecentFileList.h"
 #include "app/document/WaveformFile.h"
 #include "foundation/Archive.h"
 #include "foundation/FilePath.h"
@@ -120,9 +121,11 @@ BOOL CZant32Doc::OnOpenDocument(const std::string& path)
     {
     case CBoardArchive::openLoaded:
         TakeBoard(r.m_content, path, r.m_nKind, r.m_dVersion, r.m_bMarkModified);
+        CRecentFileList::Add(path);
         return TRUE;
     case CBoardArchive::openRefused:
         OpenEmpty(*this, path);
+        CRecentFileList::Add(path);
         return TRUE;
     default:
         return FALSE;
@@ -220,6 +223,7 @@ BOOL CZant32Doc::OnSaveDocument(const std::string& path)
     m_bTestListChanged = FALSE;
     SetPathName(path);
     SetModifiedFlag(FALSE);
+    CRecentFileList::Add(path);
     return TRUE;
 }
 

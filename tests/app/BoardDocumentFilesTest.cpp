@@ -4,9 +4,11 @@
 #include "AppTestSupport.h"
 #include "BoardFileRecords.h"
 
+#include "app/MainFrame.h"
 #include "app/PendingAction.h"
 #include "app/Zant32App.h"
 #include "app/dialogs/RenameDatalogFileDlg.h"
+#include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
 
 #include <QRadioButton>
@@ -203,5 +205,53 @@ TEST_F(BoardDocumentFiles, TheImportQuestionRunsAsAPendingAction)
         EXPECT_DOUBLE_EQ(m_doc.GetTest(0).m_dProbeLength, answer == IDYES ? 3.4 : 4.7);
         EXPECT_EQ(m_doc.IsModified(), answer == IDYES ? TRUE : FALSE);
         EXPECT_EQ(m_doc.m_bTestListChanged, answer == IDYES ? TRUE : FALSE);
+    }
+}
+
+TEST_F(BoardDocumentFiles, OpenedAndSavedBoardsHeadTheRecentFileList)
+{
+    const std::string names[] = {"1.zif", "2.zif", "3.zif", "4.zif", "5.zif", "6.zif"};
+    for (const std::string& name : names)
+        ASSERT_TRUE(m_doc.OnOpenDocument(Put(name, Board16_07(SBoardFixture()))));
+    ASSERT_TRUE(m_doc.OnOpenDocument(m_dir.File("3.zif")));
+    EXPECT_EQ(CRecentFileList::Read(), (std::vector<std::string>{m_dir.File("3.zif"), m_dir.File("6.zif"),
+                                                                 m_dir.File("5.zif"), m_dir.File("4.zif"),
+                                                                 m_dir.File("2.zif")}));
+    EXPECT_FALSE(m_doc.OnOpenDocument(m_dir.File("missing.zif")));
+    EXPECT_EQ(CRecentFileList::Read().front(), m_dir.File("3.zif")) << "a failed open is not remembered";
+
+    ASSERT_TRUE(m_doc.OnSaveDocument(m_dir.File("saved.zif")));
+    EXPECT_EQ(CRecentFileList::GetFileToReopen(), m_dir.File("saved.zif"));
+    std::filesystem::remove(m_dir.File("saved.zif"));
+    EXPECT_EQ(CRecentFileList::GetFileToReopen(), "") << "a deleted file is not reopened";
+}
+
+namespace
+{
+class BoardFilesAtStartup : public CAppTest
+{
+};
+} // namespace
+
+TEST_F(BoardFilesAtStartup, TheNamedFileElseTheMostRecentOneOpens)
+{
+    CTempDir dir;
+    WriteFile(dir.File("named.zif"), Board16_07(SBoardFixture::Typical()));
+    WriteFile(dir.File("recent.zif"), Board16_07(SBoardFixture()));
+    m_settings.Write("\"UserIsAVirgin\"=dword:00000000\r\n\"DemonstrationMode\"=dword:00000001\r\n");
+    CRecentFileList::Add(dir.File("recent.zif"));
+    {
+        CZant32App app;
+        app.m_bShowSplash = false;
+        ASSERT_TRUE(app.InitInstance({"Zant32", QString::fromStdString(dir.File("named.zif"))}));
+        EXPECT_EQ(app.GetDocument()->GetPathName(), dir.File("named.zif"));
+        EXPECT_EQ(app.GetDocument()->GetTestCount(), 2);
+        EXPECT_EQ(app.GetMainFrame()->windowTitle(), "named.zif - Orvin VIDOZ9i");
+    }
+    {
+        CZant32App app;
+        app.m_bShowSplash = false;
+        ASSERT_TRUE(app.InitInstance({"Zant32"}));
+        EXPECT_EQ(app.GetDocument()->GetPathName(), dir.File("named.zif")) << "the named file became the most recent";
     }
 }
