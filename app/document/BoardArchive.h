@@ -62,8 +62,8 @@ public:
     {
         OpenStatus m_nStatus = openFailed;
         FileKind m_nKind = fileUnknown;
-        double m_dVersion = 0.0;       // the version as stored
-        BOOL m_bMarkModified = FALSE;  // a version 1.3 board
+        double m_dVersion = 0.0;      // the version as stored
+        BOOL m_bMarkModified = FALSE; // a version 1.3 board
         CBoardContent m_content;
     };
     // Opens the file at path as its extension says: a board or snapshot, a waveform file, or

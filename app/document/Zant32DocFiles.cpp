@@ -204,7 +204,8 @@ BOOL CZant32Doc::OnSaveDocument(const std::string& path)
     if (m_bTestListChanged)
     {
         // The datalog no longer matches the tests: delete or rename it when it is this board's.
-        const auto ask = [](const std::string& oldName, const std::string& newName) {
+        const auto ask = [](const std::string& oldName, const std::string& newName)
+        {
             CRenameDatalogFileDlg dlg;
             dlg.m_strOldName = oldName;
             dlg.m_strNewName = newName;

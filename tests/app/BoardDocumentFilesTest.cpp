@@ -99,9 +99,9 @@ TEST_F(BoardDocumentFiles, ASnapshotRebuildsTheBoardLinesInTestOrder)
 TEST_F(BoardDocumentFiles, UnreadableFilesKeepTheOpenBoardRefusedOnesLeaveAnEmptyOne)
 {
     ASSERT_TRUE(m_doc.OnOpenDocument(Put("A12.zif", Board16_07(SBoardFixture::Typical()))));
-    for (const std::string& bad : {Put("cut.zif", Board16_07(SBoardFixture::Typical()).substr(0, 500)),
-                                   Put("future.zif", Board16_07(SBoardFixture::Typical(), 18.0)),
-                                   m_dir.File("missing.snap")})
+    for (const std::string& bad :
+         {Put("cut.zif", Board16_07(SBoardFixture::Typical()).substr(0, 500)),
+          Put("future.zif", Board16_07(SBoardFixture::Typical(), 18.0)), m_dir.File("missing.snap")})
     {
         m_prompt.m_messages.clear();
         EXPECT_FALSE(m_doc.OnOpenDocument(bad)) << bad;
@@ -162,13 +162,15 @@ TEST_F(BoardDocumentFiles, SavingAfterATestListChangeSettlesTheDatalog)
     EXPECT_FALSE(m_doc.m_DatalogLines.empty());
 
     // Rename: the datalog moves to the next numbered name and the board is saved.
-    m_dialogs.Then([](QDialog& dlg) {
-        auto& r = dynamic_cast<CRenameDatalogFileDlg&>(dlg);
-        EXPECT_EQ(std::filesystem::path(r.m_strNewName).filename(), "A121.zlf");
-        r.m_nChoice = CRenameDatalogFileDlg::choiceRename;
-        r.DoDataExchange(false);
-        return true;
-    });
+    m_dialogs.Then(
+        [](QDialog& dlg)
+        {
+            auto& r = dynamic_cast<CRenameDatalogFileDlg&>(dlg);
+            EXPECT_EQ(std::filesystem::path(r.m_strNewName).filename(), "A121.zlf");
+            r.m_nChoice = CRenameDatalogFileDlg::choiceRename;
+            r.DoDataExchange(false);
+            return true;
+        });
     EXPECT_TRUE(m_doc.OnSaveDocument(path));
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("A121.zlf")));
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("A12.zlf")));
@@ -214,9 +216,9 @@ TEST_F(BoardDocumentFiles, OpenedAndSavedBoardsHeadTheRecentFileList)
     for (const std::string& name : names)
         ASSERT_TRUE(m_doc.OnOpenDocument(Put(name, Board16_07(SBoardFixture()))));
     ASSERT_TRUE(m_doc.OnOpenDocument(m_dir.File("3.zif")));
-    EXPECT_EQ(CRecentFileList::Read(), (std::vector<std::string>{m_dir.File("3.zif"), m_dir.File("6.zif"),
-                                                                 m_dir.File("5.zif"), m_dir.File("4.zif"),
-                                                                 m_dir.File("2.zif")}));
+    EXPECT_EQ(CRecentFileList::Read(),
+              (std::vector<std::string>{m_dir.File("3.zif"), m_dir.File("6.zif"), m_dir.File("5.zif"),
+                                        m_dir.File("4.zif"), m_dir.File("2.zif")}));
     EXPECT_FALSE(m_doc.OnOpenDocument(m_dir.File("missing.zif")));
     EXPECT_EQ(CRecentFileList::Read().front(), m_dir.File("3.zif")) << "a failed open is not remembered";
 
