@@ -23,6 +23,7 @@
 #include "foundation/controls/HotLink.h"
 #include "model/OrvinSIStructures.h"
 #include "platform/AtomicFile.h"
+#include "platform/usb/UsbPortFactory.h"
 #include "instrument/ZantHardwareStatus.h"
 
 #include <QApplication>
@@ -295,11 +296,7 @@ void CZant32App::SelectTestChannel(CTestSetup*)
     // The instrument shows the test's channels once the instrument object exists.
 }
 
-bool CZant32App::UseEmulatedInstrument()
-{
-    const char* usb = std::getenv("ZANT_USB");
-    return usb && std::string(usb) == "emulator";
-}
+bool CZant32App::UseEmulatedInstrument() { return CUsbPortFactory::WantsEmulator(); }
 
 void CZant32App::LoadProbeLogSettings()
 {

@@ -185,6 +185,8 @@ void CAboutDlg::OnSoftwareInfo()
 
 void CAboutDlg::OnHardwareInfo()
 {
-    // The instrument's status report; without an instrument object there is nothing to report.
-    SetLines({LoadStr(370)});
+    // The instrument's status report; without an instrument object its status block is empty.
+    std::vector<std::string> lines;
+    CZantHardwareStatus().GetReportLines(lines, static_cast<std::int64_t>(std::time(nullptr)));
+    SetLines(lines);
 }

@@ -265,3 +265,21 @@ TEST_F(StartupTest, FontsFollowTheLanguage)
     EXPECT_EQ(app.m_pFont->weight(), QFont::Normal);
     CStringTable::SetOverrides({});
 }
+
+TEST_F(StartupTest, TheReportProgramIsLocatedOnceAndRemembered)
+{
+    CZant32App app;
+    // Cancelled: nothing is stored.
+    m_prompt.m_files.push_back("");
+    app.RunReportGenerator("/logs/A12.zlf");
+    ASSERT_EQ(m_prompt.m_filters.size(), 1u);
+    EXPECT_EQ(m_prompt.m_filters[0], "Orvin Datalog Report Generator|RIRAVEDIRav.exe||");
+    EXPECT_EQ(CAppSettings::GetString("LUMOPath", "none"), "none");
+    // Located: it starts with the datalog as its one argument, and the path is kept.
+    m_prompt.m_files.push_back("/bin/true");
+    app.RunReportGenerator("/logs/A12 \"quoted\" ; rm -rf x.zlf");
+    EXPECT_EQ(CAppSettings::GetString("LUMOPath", ""), "/bin/true");
+    EXPECT_TRUE(m_prompt.m_messages.empty());
+    app.RunReportGenerator("/logs/A12.zlf");
+    EXPECT_EQ(m_prompt.m_filters.size(), 2u) << "no second question";
+}
