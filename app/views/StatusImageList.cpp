@@ -60,34 +60,20 @@ QPixmap Blank()
     return pm;
 }
 
-QPixmap Single(Glyph g)
+// Up to two glyphs, each in its own rectangle.
+QPixmap Glyphs(Glyph a, const QRectF& ra, Glyph b = None, const QRectF& rb = QRectF())
 {
     QPixmap pm = Blank();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    DrawGlyph(p, g, QRectF(0, 0, 16, 16));
+    DrawGlyph(p, a, ra);
+    DrawGlyph(p, b, rb);
     return pm;
 }
 
-QPixmap Pair(Glyph a, Glyph b)
-{
-    QPixmap pm = Blank();
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawGlyph(p, a, QRectF(0, 2, 8, 12));
-    DrawGlyph(p, b, QRectF(8, 2, 8, 12));
-    return pm;
-}
-
-QPixmap TickOverCross()
-{
-    QPixmap pm = Blank();
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawGlyph(p, Cross, QRectF(0, 0, 16, 16));
-    DrawGlyph(p, Tick, QRectF(0, 0, 16, 16));
-    return pm;
-}
+QPixmap Single(Glyph g) { return Glyphs(g, QRectF(0, 0, 16, 16)); }
+QPixmap Pair(Glyph a, Glyph b) { return Glyphs(a, QRectF(0, 2, 8, 12), b, QRectF(8, 2, 8, 12)); }
+QPixmap TickOverCross() { return Glyphs(Cross, QRectF(0, 0, 16, 16), Tick, QRectF(0, 0, 16, 16)); }
 
 QPixmap Dot()
 {
