@@ -21,10 +21,10 @@
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/HotLink.h"
+#include "instrument/ZantHardwareStatus.h"
 #include "model/OrvinSIStructures.h"
 #include "platform/AtomicFile.h"
 #include "platform/usb/UsbPortFactory.h"
-#include "instrument/ZantHardwareStatus.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -61,7 +61,10 @@ CZant32App::~CZant32App()
         g_pApp = nullptr;
 }
 
-CZant32App* CZant32App::Get() { return g_pApp; }
+CZant32App* CZant32App::Get()
+{
+    return g_pApp;
+}
 
 std::string CZant32App::GetExeDirectory()
 {
@@ -262,7 +265,10 @@ bool CZant32App::RequestPendingAction(int code)
     return m_nPendingAction == code;
 }
 
-bool CZant32App::IsActionBlocked() const { return m_pIdleRunner->IsRunning() || CIdleRunner::IsModalOpen(); }
+bool CZant32App::IsActionBlocked() const
+{
+    return m_pIdleRunner->IsRunning() || CIdleRunner::IsModalOpen();
+}
 
 // --- colours ------------------------------------------------------------------------------
 
@@ -289,14 +295,20 @@ void CZant32App::ConnectInstrument()
         return;
 }
 
-bool CZant32App::IsInstrumentPresent() const { return m_pInstrument != nullptr; }
+bool CZant32App::IsInstrumentPresent() const
+{
+    return m_pInstrument != nullptr;
+}
 
 void CZant32App::SelectTestChannel(CTestSetup*)
 {
     // The instrument shows the test's channels once the instrument object exists.
 }
 
-bool CZant32App::UseEmulatedInstrument() { return CUsbPortFactory::WantsEmulator(); }
+bool CZant32App::UseEmulatedInstrument()
+{
+    return CUsbPortFactory::WantsEmulator();
+}
 
 void CZant32App::LoadProbeLogSettings()
 {
@@ -322,10 +334,9 @@ void CZant32App::UpdateHardwareWarning()
 {
     CHardwareWarning::Source source;
     source.isPresent = [this] { return IsInstrumentPresent(); };
-    m_strHardwareWarning =
-        CHardwareWarning::Compute(source, static_cast<std::int64_t>(std::time(nullptr)),
-                                  CAppSettings::GetDWORD("CalDueWarningDaya", 30),
-                                  CAppSettings::GetDWORD("RelayEOLWarningPercent", 10));
+    m_strHardwareWarning = CHardwareWarning::Compute(source, static_cast<std::int64_t>(std::time(nullptr)),
+                                                     CAppSettings::GetDWORD("CalDueWarningDaya", 30),
+                                                     CAppSettings::GetDWORD("RelayEOLWarningPercent", 10));
 }
 
 // --- other programs and files -------------------------------------------------------------
@@ -343,7 +354,8 @@ void CZant32App::RunReportGenerator(const char* argument)
         {
             // Let the operator find the program; nothing is stored unless it starts.
             std::string chosen;
-            const std::string title = zant::Format(LoadStr(308).c_str(), (std::string("'") + kProgramName + "'").c_str());
+            const std::string title =
+                zant::Format(LoadStr(308).c_str(), (std::string("'") + kProgramName + "'").c_str());
             if (!CPrompt::Get().BrowseForFile(true, title, "exe", "", LoadStr(189), chosen) || chosen.empty())
                 return;
             path = chosen;
@@ -444,7 +456,8 @@ BOOL CZant32App::CheckAccessLevel(int nLevel)
 
 COperatorPermissions* CZant32App::GetPermissions(BOOL bPromptOperator, BOOL bPromptIfNone)
 {
-    auto ofLevel = [this]() -> COperatorPermissions* {
+    auto ofLevel = [this]() -> COperatorPermissions*
+    {
         switch (m_nAccessLevel)
         {
         case AccessAdministrator:
@@ -498,7 +511,8 @@ void CZant32App::LoadLanguage(const std::string& exeDir)
     std::string error;
     if (zant::platform::ReadWholeFile(path, bytes) != 0 || !CLanguageFile::Parse(bytes, entries, error))
         return;
-    auto text = [&](UINT id) {
+    auto text = [&](UINT id)
+    {
         auto it = entries.find(id);
         return it == entries.end() ? std::string() : it->second;
     };

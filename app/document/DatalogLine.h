@@ -10,7 +10,7 @@ class CDatalogLine
 public:
     virtual ~CDatalogLine() = default;
 
-    int m_nBoardID = 0;        // 0 until the line has been written or read
-    BOOL m_bSelected = FALSE;  // kept in memory only
+    int m_nBoardID = 0;       // 0 until the line has been written or read
+    BOOL m_bSelected = FALSE; // kept in memory only
     std::string m_strText;
 };

@@ -71,9 +71,18 @@ QPixmap Glyphs(Glyph a, const QRectF& ra, Glyph b = None, const QRectF& rb = QRe
     return pm;
 }
 
-QPixmap Single(Glyph g) { return Glyphs(g, QRectF(0, 0, 16, 16)); }
-QPixmap Pair(Glyph a, Glyph b) { return Glyphs(a, QRectF(0, 2, 8, 12), b, QRectF(8, 2, 8, 12)); }
-QPixmap TickOverCross() { return Glyphs(Cross, QRectF(0, 0, 16, 16), Tick, QRectF(0, 0, 16, 16)); }
+QPixmap Single(Glyph g)
+{
+    return Glyphs(g, QRectF(0, 0, 16, 16));
+}
+QPixmap Pair(Glyph a, Glyph b)
+{
+    return Glyphs(a, QRectF(0, 2, 8, 12), b, QRectF(8, 2, 8, 12));
+}
+QPixmap TickOverCross()
+{
+    return Glyphs(Cross, QRectF(0, 0, 16, 16), Tick, QRectF(0, 0, 16, 16));
+}
 
 QPixmap Dot()
 {
@@ -102,9 +111,21 @@ QPixmap CornerTriangle()
 
 CStatusImageList::CStatusImageList()
 {
-    m_Images = {Blank(),           Single(Tick),      Single(Cross),     TickOverCross(),   Single(Arrow),
-                Dot(),             CornerTriangle(),  Blank(),           Pair(Tick, Tick),  Pair(Tick, Cross),
-                Pair(Tick, Arrow), Pair(Cross, Tick), Pair(Cross, Cross), Pair(Cross, Arrow), Pair(Arrow, Arrow)};
+    m_Images = {Blank(),
+                Single(Tick),
+                Single(Cross),
+                TickOverCross(),
+                Single(Arrow),
+                Dot(),
+                CornerTriangle(),
+                Blank(),
+                Pair(Tick, Tick),
+                Pair(Tick, Cross),
+                Pair(Tick, Arrow),
+                Pair(Cross, Tick),
+                Pair(Cross, Cross),
+                Pair(Cross, Arrow),
+                Pair(Arrow, Arrow)};
 }
 
 QPixmap CStatusImageList::GetImage(int index) const

@@ -185,7 +185,8 @@ TEST_F(DialogsTest, ScannedWebAddressesOpenAndTheDialogWaits)
     CScanBarcodeDlg dlg;
     std::vector<QString> opened;
     bool bOpens = true;
-    dlg.m_openUrl = [&](const QUrl& url) {
+    dlg.m_openUrl = [&](const QUrl& url)
+    {
         opened.push_back(url.toString());
         return bOpens;
     };

@@ -195,9 +195,11 @@ TEST_F(LanguageTest, RefusedFilesResetTheLanguage)
         const char* message;
     };
     const Case cases[] = {
-        {"932", "21.11.00.01", "The Deutsch language requires Codepage 932\nand cannot therefore be loaded on this machine!"},
-        {"1252", "20.01.00.00", "The software version (V21.11.00.01) and the selected \nlanguage version (V20.01.00.00) do "
-                                "not match.\n\nContact your distributor for an updated file."},
+        {"932", "21.11.00.01",
+         "The Deutsch language requires Codepage 932\nand cannot therefore be loaded on this machine!"},
+        {"1252", "20.01.00.00",
+         "The software version (V21.11.00.01) and the selected \nlanguage version (V20.01.00.00) do "
+         "not match.\n\nContact your distributor for an updated file."},
     };
     for (const Case& c : cases)
     {
