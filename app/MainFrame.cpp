@@ -456,6 +456,7 @@ void CMainFrame::UpdateIdleState()
     }
     if (QLabel* p = StatusPane(554))
         p->setText(ToQt(FormatVersionPane()));
+    UpdateTitle();
     for (auto& [id, c] : m_Commands)
         if (c.update)
             c.update(*c.action);
@@ -511,6 +512,7 @@ void CMainFrame::StopTCPIP()
 void CMainFrame::OnRunTestMessage()
 {
     // The Test command of the test loop answers this message.
+    ++m_nRunTestMessages;
 }
 
 void CMainFrame::BringToFront()

@@ -82,7 +82,9 @@ BOOL CZant32App::InitInstance(const QStringList& args)
         m_pInstance = std::make_unique<CSingleInstance>();
         if (!m_pInstance->Claim())
         {
-            CSingleInstance::SendToRunning(CSingleInstance::kActivateMessage);
+            // "--run-test" asks the running copy for a test, as other programs do.
+            CSingleInstance::SendToRunning(args.contains("--run-test") ? CSingleInstance::kRunTestMessage
+                                                                       : CSingleInstance::kActivateMessage);
             m_pInstance.reset();
             return FALSE;
         }
@@ -109,7 +111,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
         return FALSE;
     m_pMainFrame->UpdateTitle();
     for (int i = 1; i < args.size(); ++i)
-        if (!args[i].startsWith('-'))
+        if (!args[i].startsWith('-') && !args[i].isEmpty())
             OpenDocumentFile(FromQt(args[i]));
     if (m_bShowWindow)
         m_pMainFrame->show();
