@@ -13,7 +13,10 @@
 bool CSplashWnd::s_bEnabled = false;
 CSplashWnd* CSplashWnd::s_pSplash = nullptr;
 
-void CSplashWnd::EnableSplashScreen(bool bEnable) { s_bEnabled = bEnable; }
+void CSplashWnd::EnableSplashScreen(bool bEnable)
+{
+    s_bEnabled = bEnable;
+}
 
 QPixmap CSplashWnd::DrawBitmap(UINT bitmapId)
 {

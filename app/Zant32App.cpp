@@ -22,9 +22,10 @@
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/HotLink.h"
+#include "instrument/ZantHardwareStatus.h"
 #include "model/OrvinSIStructures.h"
 #include "platform/AtomicFile.h"
-#include "instrument/ZantHardwareStatus.h"
+#include "platform/usb/UsbPortFactory.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -61,7 +62,10 @@ CZant32App::~CZant32App()
         g_pApp = nullptr;
 }
 
-CZant32App* CZant32App::Get() { return g_pApp; }
+CZant32App* CZant32App::Get()
+{
+    return g_pApp;
+}
 
 std::string CZant32App::GetExeDirectory()
 {
@@ -79,7 +83,9 @@ BOOL CZant32App::InitInstance(const QStringList& args)
         m_pInstance = std::make_unique<CSingleInstance>();
         if (!m_pInstance->Claim())
         {
-            CSingleInstance::SendToRunning(CSingleInstance::kActivateMessage);
+            // "--run-test" asks the running copy for a test, as other programs do.
+            CSingleInstance::SendToRunning(args.contains("--run-test") ? CSingleInstance::kRunTestMessage
+                                                                       : CSingleInstance::kActivateMessage);
             m_pInstance.reset();
             return FALSE;
         }
@@ -107,7 +113,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     // The file named on the command line, else the most recent one when it still exists.
     bool bFileNamed = false;
     for (int i = 1; i < args.size(); ++i)
-        if (!args[i].startsWith('-'))
+        if (!args[i].startsWith('-') && !args[i].isEmpty())
         {
             OpenDocumentFile(FromQt(args[i]));
             bFileNamed = true;
@@ -269,7 +275,10 @@ bool CZant32App::RequestPendingAction(int code)
     return m_nPendingAction == code;
 }
 
-bool CZant32App::IsActionBlocked() const { return m_pIdleRunner->IsRunning() || CIdleRunner::IsModalOpen(); }
+bool CZant32App::IsActionBlocked() const
+{
+    return m_pIdleRunner->IsRunning() || CIdleRunner::IsModalOpen();
+}
 
 // --- colours ------------------------------------------------------------------------------
 
@@ -296,7 +305,10 @@ void CZant32App::ConnectInstrument()
         return;
 }
 
-bool CZant32App::IsInstrumentPresent() const { return m_pInstrument != nullptr; }
+bool CZant32App::IsInstrumentPresent() const
+{
+    return m_pInstrument != nullptr;
+}
 
 void CZant32App::SelectTestChannel(CTestSetup*)
 {
@@ -305,8 +317,7 @@ void CZant32App::SelectTestChannel(CTestSetup*)
 
 bool CZant32App::UseEmulatedInstrument()
 {
-    const char* usb = std::getenv("ZANT_USB");
-    return usb && std::string(usb) == "emulator";
+    return CUsbPortFactory::WantsEmulator();
 }
 
 void CZant32App::LoadProbeLogSettings()
@@ -333,10 +344,9 @@ void CZant32App::UpdateHardwareWarning()
 {
     CHardwareWarning::Source source;
     source.isPresent = [this] { return IsInstrumentPresent(); };
-    m_strHardwareWarning =
-        CHardwareWarning::Compute(source, static_cast<std::int64_t>(std::time(nullptr)),
-                                  CAppSettings::GetDWORD("CalDueWarningDaya", 30),
-                                  CAppSettings::GetDWORD("RelayEOLWarningPercent", 10));
+    m_strHardwareWarning = CHardwareWarning::Compute(source, static_cast<std::int64_t>(std::time(nullptr)),
+                                                     CAppSettings::GetDWORD("CalDueWarningDaya", 30),
+                                                     CAppSettings::GetDWORD("RelayEOLWarningPercent", 10));
 }
 
 // --- other programs and files -------------------------------------------------------------
@@ -354,7 +364,8 @@ void CZant32App::RunReportGenerator(const char* argument)
         {
             // Let the operator find the program; nothing is stored unless it starts.
             std::string chosen;
-            const std::string title = zant::Format(LoadStr(308).c_str(), (std::string("'") + kProgramName + "'").c_str());
+            const std::string title =
+                zant::Format(LoadStr(308).c_str(), (std::string("'") + kProgramName + "'").c_str());
             if (!CPrompt::Get().BrowseForFile(true, title, "exe", "", LoadStr(189), chosen) || chosen.empty())
                 return;
             path = chosen;
@@ -459,7 +470,8 @@ BOOL CZant32App::CheckAccessLevel(int nLevel)
 
 COperatorPermissions* CZant32App::GetPermissions(BOOL bPromptOperator, BOOL bPromptIfNone)
 {
-    auto ofLevel = [this]() -> COperatorPermissions* {
+    auto ofLevel = [this]() -> COperatorPermissions*
+    {
         switch (m_nAccessLevel)
         {
         case AccessAdministrator:
@@ -513,7 +525,8 @@ void CZant32App::LoadLanguage(const std::string& exeDir)
     std::string error;
     if (zant::platform::ReadWholeFile(path, bytes) != 0 || !CLanguageFile::Parse(bytes, entries, error))
         return;
-    auto text = [&](UINT id) {
+    auto text = [&](UINT id)
+    {
         auto it = entries.find(id);
         return it == entries.end() ? std::string() : it->second;
     };

@@ -63,14 +63,17 @@ int main(int argc, char** argv)
         }
         if (!grab.path.isEmpty())
         {
-            QTimer::singleShot(grab.delayMs, [&app, &grab] {
-                CMainFrame* frame = app.GetMainFrame();
-                bool ok = frame && frame->grab().save(grab.path);
-                if (!grab.screenPath.isEmpty() && QGuiApplication::primaryScreen())
-                    ok = QGuiApplication::primaryScreen()->grabWindow(0).save(grab.screenPath) && ok;
-                std::fprintf(stderr, "%s %s\n", ok ? "Saved" : "Could not save", grab.path.toLocal8Bit().constData());
-                QApplication::exit(ok ? 0 : 1);
-            });
+            QTimer::singleShot(grab.delayMs,
+                               [&app, &grab]
+                               {
+                                   CMainFrame* frame = app.GetMainFrame();
+                                   bool ok = frame && frame->grab().save(grab.path);
+                                   if (!grab.screenPath.isEmpty() && QGuiApplication::primaryScreen())
+                                       ok = QGuiApplication::primaryScreen()->grabWindow(0).save(grab.screenPath) && ok;
+                                   std::fprintf(stderr, "%s %s\n", ok ? "Saved" : "Could not save",
+                                                grab.path.toLocal8Bit().constData());
+                                   QApplication::exit(ok ? 0 : 1);
+                               });
         }
         rc = QApplication::exec();
         app.ExitInstance();
