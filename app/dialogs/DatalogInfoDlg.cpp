@@ -208,8 +208,8 @@ void CDatalogInfoDlg::OnSaveWaveformsClicked()
 
 void CDatalogInfoDlg::DoDataExchange(bool bSave)
 {
-    std::string* const members[9] = {&m_strBarcode,     &m_strSerialNumber, &m_strDateCode,
-                                     &m_strOperator,    &m_strJobNumber,    &m_strUserValue[0],
+    std::string* const members[9] = {&m_strBarcode,      &m_strSerialNumber, &m_strDateCode,
+                                     &m_strOperator,     &m_strJobNumber,    &m_strUserValue[0],
                                      &m_strUserValue[1], &m_strUserValue[2], &m_strUserValue[3]};
     for (int i = 0; i < 9; ++i)
     {

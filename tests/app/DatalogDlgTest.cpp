@@ -38,8 +38,7 @@ CDatalogLine Logged(std::initializer_list<std::pair<int, const char*>> fields)
     return line;
 }
 
-template <class T>
-T* Get(const QDialog& dlg, int id)
+template <class T> T* Get(const QDialog& dlg, int id)
 {
     return dynamic_cast<T*>(dlg.findChild<QWidget*>(QString::number(id)));
 }
@@ -131,7 +130,9 @@ TEST_F(DatalogDlg, OkTakesTheEntriesDateAndChoicesIntoTheInfo)
     EXPECT_EQ(Get<QLabel>(dlg, CDatalogInfoDlg::IDC_TARGETPATH)->text(), "/boards/");
 
     Get<QLineEdit>(dlg, CDatalogInfoDlg::IDC_SERIAL)->setText("AB0101");
-    Get<QLineEdit>(dlg, CDatalogInfoDlg::IDC_JOBNUMBER)->setText("J\xC2\xA6" "7"); // a broken bar typed
+    Get<QLineEdit>(dlg, CDatalogInfoDlg::IDC_JOBNUMBER)
+        ->setText("J\xC2\xA6"
+                  "7"); // a broken bar typed
     Get<QCheckBox>(dlg, CDatalogInfoDlg::IDC_SAVEWAVEFORMS)->setChecked(true);
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -168,7 +169,8 @@ TEST_F(DatalogDlg, WaveformFolderSettingIsTheTarget)
 TEST_F(DatalogDlg, ADuplicateSerialWarnsOncePerBoardWhateverItsCase)
 {
     std::vector<CDatalogLine> lines = {
-        Logged({{24, "AB7"}, {28, "01/02/26"}, {29, "10:00"}}), Logged({{24, "AB7"}, {28, "01/02/26"}, {29, "10:00"}}),
+        Logged({{24, "AB7"}, {28, "01/02/26"}, {29, "10:00"}}),
+        Logged({{24, "AB7"}, {28, "01/02/26"}, {29, "10:00"}}),
         Logged({{24, "ZZ1"}}),
         Logged({{24, "ab7"}, {28, "03/02/26"}, {29, "11:30"}}),
     };
@@ -205,11 +207,11 @@ TEST_F(DatalogDlg, ADuplicateSerialWarnsOncePerBoardWhateverItsCase)
 
 TEST_F(DatalogDlg, LineEditorStoresOnlyWhatTheUserChanged)
 {
-    CDatalogLine line = Logged({{3, "50.00"}, {13, "4.700 in"}, {16, "3"}, {42, "2"}, {9, "1"}, {60, "11"},
-                                {38, "4711"}, {2, "Trace"}});
+    CDatalogLine line = Logged(
+        {{3, "50.00"}, {13, "4.700 in"}, {16, "3"}, {42, "2"}, {9, "1"}, {60, "11"}, {38, "4711"}, {2, "Trace"}});
     const std::string before = line.m_strText;
     CDatalogLineEditDlg dlg(line);
-    dlg.m_Fields = {{16, "Result"}, {3, "Nominal Ohms"}, {13, "Probe Length"}, {42, "[ Zs]"},
+    dlg.m_Fields = {{16, "Result"}, {3, "Nominal Ohms"}, {13, "Probe Length"},      {42, "[ Zs]"},
                     {9, "Method"},  {60, "Struct#"},     {38, "Instrument Serial"}, {2, "Description"}};
     dlg.OnInitDialog();
     auto* fields = Get<QListWidget>(dlg, CDatalogLineEditDlg::IDC_FIELDLIST);
