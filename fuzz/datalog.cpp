@@ -33,11 +33,23 @@ std::string FolderForRuns()
 {
     static const std::string folder = []
     {
-        char pattern[] = "/tmp/fuzz_datalog_XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        // A memory file system where there is one: the rewrites flush every file they replace.
+        char shm[] = "/dev/shm/fuzz_datalog_XXXXXX";
+        char tmp[] = "/tmp/fuzz_datalog_XXXXXX";
+        const char* made = ::mkdtemp(shm);
+        if (made == nullptr)
+            made = ::mkdtemp(tmp);
         if (made == nullptr)
             std::abort();
-        return std::string(made);
+        static std::string path(made);
+        std::atexit(
+            []
+            {
+                ::unlink((path + "/board.zlf").c_str());
+                ::unlink((path + "/board.old").c_str());
+                ::rmdir(path.c_str());
+            });
+        return path;
     }();
     return folder;
 }
