@@ -8,11 +8,16 @@
 // pointers so that the identity of each test stays with it.
 #include "foundation/Types.h"
 #include "model/HDU.h"
+#include "model/TestEditGroup.h"
 #include "model/TestResult.h"
 #include "model/Waveform.h"
 
 #include <string>
 #include <vector>
+
+class CArchive;
+class COrvinDebugTextFile;
+class COrvinXMLFile;
 
 enum TestMethod : int
 {
@@ -116,6 +121,13 @@ public:
     // Selects the table entry of that many ohms per division; FALSE when there is none.
     BOOL SetVerticalScale(int nOhmsPerDiv);
 
+    // --- archive record -----------------------------------------------------------------
+
+    // Stores a current record of the setup, or loads a record of any version into it, whole
+    // or not at all (CTestSetupArchive). In a snapshot archive the record also carries the
+    // measured waveform, which is evaluated on load.
+    void Serialize(CArchive& ar);
+
     // --- settings store -----------------------------------------------------------------
 
     // The settings key of a named setup (null: "DefaultTest").
@@ -150,6 +162,30 @@ public:
     BOOL AutosetTestLimits();
     // Slope of the measured trace over the test region, in ohms per horizontal unit.
     BOOL GetRegionSlope(double& dSlope) const;
+
+    // --- comparison and multi-edit ------------------------------------------------------
+
+    // The edit severity (EditSeverity) of the differences between every setting of this
+    // test and other, the full scale included.
+    int Compare(const CTestSetup& other) const;
+    // Takes every setting of source; at severity 2 or 3 both waveforms and the result are
+    // cleared. Returns the severity of Compare(source) before the copy.
+    int AssignSettings(const CTestSetup& source);
+    // The edit severity of the differences in the groups whose mask entry is set.
+    int CompareSelectedGroups(const CTestSetup& other, const BOOL mask[kTestEditGroupCount]) const;
+    // Takes the chosen groups of settings from the template of a multi-test edit. The severity
+    // follows from the groups chosen (0 for none); a new full scale or unbalance switch makes
+    // it at least 2. At 3, or with a new full scale, the reference waveform is cleared; the
+    // measured waveform and the result are left to the caller.
+    int CopySelectedGroups(const CTestSetup& source, const BOOL mask[kTestEditGroupCount]);
+
+    // --- XML exchange file --------------------------------------------------------------
+
+    // Imports the nNumber-th (from 1) block pszBlockTag of the exchange file over the saved
+    // default test, each element held within its limits and reported in the open log. FALSE,
+    // with the test and the log untouched and the file at its end, when there are fewer blocks;
+    // otherwise TRUE with the file at the start of the block.
+    BOOL LoadFromXMLFile(COrvinXMLFile& file, const char* pszBlockTag, int nNumber, COrvinDebugTextFile& log);
 
     int m_nTestID; // run-time identity, never stored
     double m_dVersion = kCurrentVersion;
