@@ -28,7 +28,10 @@ QString SettingsFileInUse()
 
 CSingleInstance::CSingleInstance(QObject* parent) : QObject(parent) {}
 
-CSingleInstance::~CSingleInstance() { Release(); }
+CSingleInstance::~CSingleInstance()
+{
+    Release();
+}
 
 QString CSingleInstance::ServerName()
 {

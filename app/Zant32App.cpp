@@ -21,8 +21,10 @@
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/HotLink.h"
+#include "instrument/ZantHardwareStatus.h"
 #include "model/OrvinSIStructures.h"
 #include "platform/AtomicFile.h"
+#include "platform/usb/UsbPortFactory.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -59,7 +61,10 @@ CZant32App::~CZant32App()
         g_pApp = nullptr;
 }
 
-CZant32App* CZant32App::Get() { return g_pApp; }
+CZant32App* CZant32App::Get()
+{
+    return g_pApp;
+}
 
 std::string CZant32App::GetExeDirectory()
 {
@@ -77,7 +82,9 @@ BOOL CZant32App::InitInstance(const QStringList& args)
         m_pInstance = std::make_unique<CSingleInstance>();
         if (!m_pInstance->Claim())
         {
-            CSingleInstance::SendToRunning(CSingleInstance::kActivateMessage);
+            // "--run-test" asks the running copy for a test, as other programs do.
+            CSingleInstance::SendToRunning(args.contains("--run-test") ? CSingleInstance::kRunTestMessage
+                                                                       : CSingleInstance::kActivateMessage);
             m_pInstance.reset();
             return FALSE;
         }
@@ -99,13 +106,13 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     m_pDocument = std::make_unique<CZant32Doc>();
     m_pDocument->OnNewDocument();
     m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
+    m_pMainFrame->resize(1280, 800);
     if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
         return FALSE;
     m_pMainFrame->UpdateTitle();
     for (int i = 1; i < args.size(); ++i)
-        if (!args[i].startsWith('-'))
+        if (!args[i].startsWith('-') && !args[i].isEmpty())
             OpenDocumentFile(FromQt(args[i]));
-    m_pMainFrame->resize(1100, 760);
     if (m_bShowWindow)
         m_pMainFrame->show();
 
@@ -149,7 +156,7 @@ void CZant32App::ReadFirstSettings()
     m_bDemonstrationMode = CAppSettings::GetDWORD("DemonstrationMode", 0) != 0 ? TRUE : FALSE;
     m_strWaveformDir = CAppSettings::GetString("WaveformDir", "");
     m_dDelayBeforeAutoAdvance = CAppSettings::GetDouble("DelayBeforeAutoAdvance", 0.0);
-    CreateInstrument(CAppSettings::GetString("AttachedHardwareModel", LoadStr(806)).c_str());
+    CreateInstrument(CAppSettings::GetString("AttachedHardwareModel", CZantHardwareStatus::GetModelName(7)).c_str());
     LoadProbeLogSettings();
     // In the timed mode the first test after start-up asks for a probe verification.
     m_nProbeLogSecondsLeft = 0;
@@ -260,7 +267,10 @@ bool CZant32App::RequestPendingAction(int code)
     return m_nPendingAction == code;
 }
 
-bool CZant32App::IsActionBlocked() const { return m_pIdleRunner->IsRunning() || CIdleRunner::IsModalOpen(); }
+bool CZant32App::IsActionBlocked() const
+{
+    return m_pIdleRunner->IsRunning() || CIdleRunner::IsModalOpen();
+}
 
 // --- colours ------------------------------------------------------------------------------
 
@@ -275,7 +285,7 @@ COLORREF CZant32App::GetColour(UINT itemId) const
 void CZant32App::CreateInstrument(const char* modelName)
 {
     // The model: the option model only for its exact name, the standard model otherwise.
-    m_nInstrumentModel = (modelName && LoadStr(807) == modelName) ? 9 : 7;
+    m_nInstrumentModel = (modelName && CZantHardwareStatus::GetModelName(9) == modelName) ? 9 : 7;
     // The instrument object of that model is made here once the driver offers it; until then
     // the program runs without an instrument ("No TDR Found").
     m_pInstrument = nullptr;
@@ -287,7 +297,10 @@ void CZant32App::ConnectInstrument()
         return;
 }
 
-bool CZant32App::IsInstrumentPresent() const { return m_pInstrument != nullptr; }
+bool CZant32App::IsInstrumentPresent() const
+{
+    return m_pInstrument != nullptr;
+}
 
 void CZant32App::SelectTestChannel(CTestSetup*)
 {
@@ -296,8 +309,7 @@ void CZant32App::SelectTestChannel(CTestSetup*)
 
 bool CZant32App::UseEmulatedInstrument()
 {
-    const char* usb = std::getenv("ZANT_USB");
-    return usb && std::string(usb) == "emulator";
+    return CUsbPortFactory::WantsEmulator();
 }
 
 void CZant32App::LoadProbeLogSettings()
@@ -324,10 +336,9 @@ void CZant32App::UpdateHardwareWarning()
 {
     CHardwareWarning::Source source;
     source.isPresent = [this] { return IsInstrumentPresent(); };
-    m_strHardwareWarning =
-        CHardwareWarning::Compute(source, static_cast<std::int64_t>(std::time(nullptr)),
-                                  CAppSettings::GetDWORD("CalDueWarningDaya", 30),
-                                  CAppSettings::GetDWORD("RelayEOLWarningPercent", 10));
+    m_strHardwareWarning = CHardwareWarning::Compute(source, static_cast<std::int64_t>(std::time(nullptr)),
+                                                     CAppSettings::GetDWORD("CalDueWarningDaya", 30),
+                                                     CAppSettings::GetDWORD("RelayEOLWarningPercent", 10));
 }
 
 // --- other programs and files -------------------------------------------------------------
@@ -345,7 +356,8 @@ void CZant32App::RunReportGenerator(const char* argument)
         {
             // Let the operator find the program; nothing is stored unless it starts.
             std::string chosen;
-            const std::string title = zant::Format(LoadStr(308).c_str(), (std::string("'") + kProgramName + "'").c_str());
+            const std::string title =
+                zant::Format(LoadStr(308).c_str(), (std::string("'") + kProgramName + "'").c_str());
             if (!CPrompt::Get().BrowseForFile(true, title, "exe", "", LoadStr(189), chosen) || chosen.empty())
                 return;
             path = chosen;
@@ -446,7 +458,8 @@ BOOL CZant32App::CheckAccessLevel(int nLevel)
 
 COperatorPermissions* CZant32App::GetPermissions(BOOL bPromptOperator, BOOL bPromptIfNone)
 {
-    auto ofLevel = [this]() -> COperatorPermissions* {
+    auto ofLevel = [this]() -> COperatorPermissions*
+    {
         switch (m_nAccessLevel)
         {
         case AccessAdministrator:
@@ -500,7 +513,8 @@ void CZant32App::LoadLanguage(const std::string& exeDir)
     std::string error;
     if (zant::platform::ReadWholeFile(path, bytes) != 0 || !CLanguageFile::Parse(bytes, entries, error))
         return;
-    auto text = [&](UINT id) {
+    auto text = [&](UINT id)
+    {
         auto it = entries.find(id);
         return it == entries.end() ? std::string() : it->second;
     };

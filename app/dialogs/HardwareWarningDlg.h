@@ -17,6 +17,6 @@ public:
 
     int m_nSerialNumber = 0;
     std::string m_strWarning;
-    BOOL m_bExpired = FALSE;  // the calibration period has run out
+    BOOL m_bExpired = FALSE;   // the calibration period has run out
     QLabel* m_pText = nullptr; // 1456
 };

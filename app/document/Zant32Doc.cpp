@@ -123,7 +123,10 @@ void CZant32Doc::SetPathName(const std::string& path)
     m_strTitle = p.m_strFname + p.m_strExt;
 }
 
-bool CZant32Doc::IsWaveformFile() const { return LowerExt(m_strPathName) == ".zvf"; }
+bool CZant32Doc::IsWaveformFile() const
+{
+    return LowerExt(m_strPathName) == ".zvf";
+}
 
 void CZant32Doc::SetModified(BOOL bTestListChanged, BOOL bModified)
 {
@@ -232,7 +235,8 @@ void CZant32Doc::SelectAllTests(BOOL bSelect)
 
 int CZant32Doc::GetSelectedTestCount() const
 {
-    return static_cast<int>(std::count_if(m_Tests.begin(), m_Tests.end(), [](const auto& t) { return t->m_bSelected; }));
+    return static_cast<int>(
+        std::count_if(m_Tests.begin(), m_Tests.end(), [](const auto& t) { return t->m_bSelected; }));
 }
 
 int CZant32Doc::CountTestsWithState(const int& state) const
@@ -480,6 +484,6 @@ void CZant32Doc::LoadDatalogFile(const char* path)
 
 int CZant32Doc::GetSelectedDatalogLineCount() const
 {
-    return static_cast<int>(
-        std::count_if(m_DatalogLines.begin(), m_DatalogLines.end(), [](const CDatalogLine& l) { return l.m_bSelected; }));
+    return static_cast<int>(std::count_if(m_DatalogLines.begin(), m_DatalogLines.end(),
+                                          [](const CDatalogLine& l) { return l.m_bSelected; }));
 }

@@ -30,13 +30,15 @@ protected:
     // The next prompt gets typed (or is cancelled when typed is null).
     void Type(const char* typed)
     {
-        m_dialogs.Then([typed](QDialog& dlg) {
-            auto& prompt = dynamic_cast<CPswdValidate&>(dlg);
-            if (!typed)
-                return false;
-            prompt.m_pPassword->setText(typed);
-            return true;
-        });
+        m_dialogs.Then(
+            [typed](QDialog& dlg)
+            {
+                auto& prompt = dynamic_cast<CPswdValidate&>(dlg);
+                if (!typed)
+                    return false;
+                prompt.m_pPassword->setText(typed);
+                return true;
+            });
     }
     // How a stored password is kept: as a hash, or as an earlier version's plain text.
     static void Store(const char* value, const char* password, bool bHashed)
@@ -60,13 +62,13 @@ TEST_F(AccessTest, TheLevelThePromptGrants)
         int expected;
     };
     const Case cases[] = {
-        {"Boss", "Shift", true, "boss", 0, 2},     // case is ignored
+        {"Boss", "Shift", true, "boss", 0, 2}, // case is ignored
         {"Boss", "Shift", true, "SHIFT", 0, 1},
-        {"Boss", "Shift", true, "wrong", 1, 1},    // no match leaves the level
-        {"Same", "same", true, "SAME", 0, 1},      // one text for both: the operator level wins
-        {"", "Shift", true, "", 0, 2},             // administrator never set: an empty entry grants it
+        {"Boss", "Shift", true, "wrong", 1, 1}, // no match leaves the level
+        {"Same", "same", true, "SAME", 0, 1},   // one text for both: the operator level wins
+        {"", "Shift", true, "", 0, 2},          // administrator never set: an empty entry grants it
         {"", "Shift", true, "Shift", 0, 1},
-        {"Boss", "Shift", false, "BOSS", 0, 2},    // plain text of earlier versions still matches
+        {"Boss", "Shift", false, "BOSS", 0, 2}, // plain text of earlier versions still matches
         {"Boss", "Shift", false, "shift", 0, 1},
         {"Boss", "Shift", false, "nope", 0, 0},
     };
@@ -138,8 +140,9 @@ TEST_F(AccessTest, AccessLevelChecks)
     Type("wrong");
     EXPECT_FALSE(m_app.CheckAccessLevel(AccessAdministrator));
     ASSERT_EQ(m_prompt.m_messages.size(), 1u);
-    EXPECT_EQ(m_prompt.m_messages[0],
-              "The password that you entered will not let you access this feature\n\nContact your system Administrator.");
+    EXPECT_EQ(
+        m_prompt.m_messages[0],
+        "The password that you entered will not let you access this feature\n\nContact your system Administrator.");
 
     // Cancelling asks nothing more.
     m_prompt.m_messages.clear();
@@ -164,15 +167,17 @@ TEST_F(AccessTest, PromptTextsAndThePasswordField)
     Store(CPasswordStore::kAdminValue, "Boss", true);
     std::string prompt;
     bool bMasked = false, bEmpty = false, bPlaceholder = false, bConfirmHidden = false;
-    m_dialogs.Then([&](QDialog& dlg) {
-        auto& p = dynamic_cast<CPswdValidate&>(dlg);
-        prompt = p.m_pPrompt->text().toStdString();
-        bMasked = p.m_pPassword->echoMode() == QLineEdit::Password;
-        bEmpty = p.m_pPassword->text().isEmpty();
-        bPlaceholder = !p.m_pPassword->placeholderText().isEmpty();
-        bConfirmHidden = p.m_pConfirm->isHidden();
-        return false;
-    });
+    m_dialogs.Then(
+        [&](QDialog& dlg)
+        {
+            auto& p = dynamic_cast<CPswdValidate&>(dlg);
+            prompt = p.m_pPrompt->text().toStdString();
+            bMasked = p.m_pPassword->echoMode() == QLineEdit::Password;
+            bEmpty = p.m_pPassword->text().isEmpty();
+            bPlaceholder = !p.m_pPassword->placeholderText().isEmpty();
+            bConfirmHidden = p.m_pConfirm->isHidden();
+            return false;
+        });
     EXPECT_FALSE(m_app.CheckAccessLevel(AccessAdministrator));
     EXPECT_EQ(prompt, "An ADMINISTRATOR password is required for the operation that you attempted.\n\nPlease enter "
                       "your ADMINISTRATOR password...");

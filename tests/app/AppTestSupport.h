@@ -57,17 +57,19 @@ public:
 
     CDialogScript()
     {
-        CModalRunner::SetHandler([this](QDialog& dlg) {
-            m_shown.push_back(dlg.metaObject()->className());
-            if (m_answers.empty())
-                return static_cast<int>(QDialog::Rejected);
-            Answer answer = std::move(m_answers.front());
-            m_answers.erase(m_answers.begin());
-            if (!answer(dlg))
-                return static_cast<int>(QDialog::Rejected);
-            dlg.accept();
-            return dlg.result();
-        });
+        CModalRunner::SetHandler(
+            [this](QDialog& dlg)
+            {
+                m_shown.push_back(dlg.metaObject()->className());
+                if (m_answers.empty())
+                    return static_cast<int>(QDialog::Rejected);
+                Answer answer = std::move(m_answers.front());
+                m_answers.erase(m_answers.begin());
+                if (!answer(dlg))
+                    return static_cast<int>(QDialog::Rejected);
+                dlg.accept();
+                return dlg.result();
+            });
     }
     ~CDialogScript() { CModalRunner::SetHandler({}); }
 

@@ -34,13 +34,26 @@ CColorListArr Loaded(const std::string& name)
 std::string ExpectedFile()
 {
     const char* rows[][2] = {
-        {"[Pass]", "1,2,3"},         {"[Fail]", "255,0,0"},         {"[Intermediate]", "204,102,51"},
-        {"[Axis]", "157,157,0"},     {"[Waveform Background]", "0,0,0"}, {"[Waveform Text]", "255,255,0"},
-        {"[Testlist Background]", "0,0,0"}, {"[Testlist Text]", "255,255,0"}, {"[Datalog Background]", "0,0,0"},
-        {"[Datalog Text]", "255,255,0"}, {"[Wave 1]", "255,255,255"}, {"[Wave 2]", "255,0,0"},
-        {"[Wave 3]", "0,255,0"},     {"[Wave 4]", "0,0,255"},       {"[Wave 5]", "255,255,0"},
-        {"[Wave 6]", "255,0,255"},   {"[Wave 7]", "0,255,255"},     {"[Wave 8]", "128,128,128"},
-        {"[Wave 9]", "204,102,51"},  {"[Wave 10]", "128,128,128"},
+        {"[Pass]", "1,2,3"},
+        {"[Fail]", "255,0,0"},
+        {"[Intermediate]", "204,102,51"},
+        {"[Axis]", "157,157,0"},
+        {"[Waveform Background]", "0,0,0"},
+        {"[Waveform Text]", "255,255,0"},
+        {"[Testlist Background]", "0,0,0"},
+        {"[Testlist Text]", "255,255,0"},
+        {"[Datalog Background]", "0,0,0"},
+        {"[Datalog Text]", "255,255,0"},
+        {"[Wave 1]", "255,255,255"},
+        {"[Wave 2]", "255,0,0"},
+        {"[Wave 3]", "0,255,0"},
+        {"[Wave 4]", "0,0,255"},
+        {"[Wave 5]", "255,255,0"},
+        {"[Wave 6]", "255,0,255"},
+        {"[Wave 7]", "0,255,255"},
+        {"[Wave 8]", "128,128,128"},
+        {"[Wave 9]", "204,102,51"},
+        {"[Wave 10]", "128,128,128"},
     };
     std::string text = "Zant32 colour scheme\r\nOrvin VIDOZ9i - 21.11.00.01\r\n\r\n";
     for (const auto& r : rows)
@@ -135,10 +148,12 @@ protected:
     }
     void AddScheme(const char* name)
     {
-        m_dialogs.Then([name](QDialog& dlg) {
-            dynamic_cast<CNameColourSchemeDlg&>(dlg).m_pName->setText(name);
-            return true;
-        });
+        m_dialogs.Then(
+            [name](QDialog& dlg)
+            {
+                dynamic_cast<CNameColourSchemeDlg&>(dlg).m_pName->setText(name);
+                return true;
+            });
         m_page.OnAddNewScheme();
     }
     CConfigP4 m_page;

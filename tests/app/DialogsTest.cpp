@@ -16,6 +16,7 @@
 #include "foundation/controls/DoubleEdit.h"
 #include "foundation/controls/HotLink.h"
 #include "foundation/controls/OrvinWorm.h"
+#include "instrument/ZantHardwareStatus.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -184,7 +185,8 @@ TEST_F(DialogsTest, ScannedWebAddressesOpenAndTheDialogWaits)
     CScanBarcodeDlg dlg;
     std::vector<QString> opened;
     bool bOpens = true;
-    dlg.m_openUrl = [&](const QUrl& url) {
+    dlg.m_openUrl = [&](const QUrl& url)
+    {
         opened.push_back(url.toString());
         return bOpens;
     };
@@ -236,7 +238,9 @@ TEST_F(DialogsTest, AboutBoxWithoutAnInstrument)
     EXPECT_EQ(dlg.m_pCopyright->text(), QString::fromUtf8("Copyright © 2021 Orvin"));
 
     dlg.m_pHardware->click();
-    EXPECT_EQ(dlg.m_Lines, (std::vector<std::string>{"---"}));
+    std::vector<std::string> report;
+    CZantHardwareStatus().GetReportLines(report, static_cast<std::int64_t>(std::time(nullptr)));
+    EXPECT_EQ(dlg.m_Lines, report);
     dlg.m_pSoftware->click();
     EXPECT_EQ(dlg.m_Lines.size(), 16u);
 }

@@ -7,6 +7,7 @@
 #include "app/document/DatalogUpdateHint.h"
 #include "app/document/Zant32Doc.h"
 #include "app/views/DatalogView.h"
+#include "app/views/StatusImageList.h"
 #include "app/views/WaveformView.h"
 #include "app/views/Zant32View.h"
 #include "foundation/controls/DoubleEdit.h"
@@ -117,7 +118,8 @@ TEST_F(DocumentTest, HintsReachEveryPaneButTheSender)
     m_doc.SelectTest(1);
     m_doc.ClearAllWaveforms();
     m_doc.SetOverlayWaveformLimit(2);
-    EXPECT_EQ(spy.m_hints, (std::vector<int>{HintSelection, HintDatalog, HintSelection, HintTestList, HintCurrentTest}));
+    EXPECT_EQ(spy.m_hints,
+              (std::vector<int>{HintSelection, HintDatalog, HintSelection, HintTestList, HintCurrentTest}));
 
     wave.SetDocument(nullptr);
     EXPECT_EQ(m_doc.FindView<CWaveformView>(), nullptr);
@@ -221,13 +223,13 @@ TEST_F(DocumentTest, GroupSpreads)
     m_doc.m_Groups.resize(5);
     m_doc.m_Groups[0].m_strName = "Top";
     m_doc.m_Groups[0].m_dSpreadLimit = 2.0;
-    m_doc.m_Groups[1].m_strName = "Zero";   // a limit of 0 passes a spread of 0
+    m_doc.m_Groups[1].m_strName = "Zero"; // a limit of 0 passes a spread of 0
     Result(0, 50.0, 0);
     Result(1, 52.0, 0);
     m_doc.GetTest(2).m_nGroupSpreadIndex = 0; // no result: keeps its values
     m_doc.GetTest(2).m_Result.m_dSpread = 99.0;
     Result(3, 48.0, 1);
-    Result(4, 60.0, 2);                       // empty group 2: untouched
+    Result(4, 60.0, 2); // empty group 2: untouched
     m_doc.GetTest(4).m_Result.m_dSpread = 5.0;
     m_doc.UpdateAllGroupSpreads();
     EXPECT_DOUBLE_EQ(m_doc.GetTest(0).m_Result.m_dSpread, 2.0);
@@ -251,14 +253,16 @@ TEST_F(DocumentTest, EditedGroups)
     m_doc.m_Groups.resize(5);
     m_doc.m_Groups[1].m_strName = "Inner";
     m_doc.m_Groups[1].m_dSpreadLimit = 3.0;
-    m_dialogs.Then([](QDialog& dlg) {
-        auto& g = dynamic_cast<CGroupTestDlg&>(dlg);
-        g.m_editName[0]->setText("Top");
-        g.m_editSpread[0]->setText("4");
-        g.m_editName[1]->setText(" ");
-        g.m_editSpread[1]->setText("0");
-        return true;
-    });
+    m_dialogs.Then(
+        [](QDialog& dlg)
+        {
+            auto& g = dynamic_cast<CGroupTestDlg&>(dlg);
+            g.m_editName[0]->setText("Top");
+            g.m_editSpread[0]->setText("4");
+            g.m_editName[1]->setText(" ");
+            g.m_editSpread[1]->setText("0");
+            return true;
+        });
     m_doc.SetTitle("A.zif");
     m_doc.EditGroups();
     EXPECT_EQ(m_doc.m_Groups[0].m_strName, "Top");
@@ -311,22 +315,26 @@ TEST_F(DocumentTest, BoardDetails)
     m_doc.m_strCustomer = "ACME";
     m_doc.m_Timestamp = 86400 * 365;
     std::string shownTime;
-    m_dialogs.Then([&](QDialog& dlg) {
-        shownTime = dynamic_cast<CBoardSetupDlg&>(dlg).m_strTimestamp;
-        return true;
-    });
+    m_dialogs.Then(
+        [&](QDialog& dlg)
+        {
+            shownTime = dynamic_cast<CBoardSetupDlg&>(dlg).m_strTimestamp;
+            return true;
+        });
     m_doc.EditBoardDetails(FALSE);
     EXPECT_FALSE(m_doc.IsModified()) << "OK with unchanged texts";
     EXPECT_EQ(shownTime, m_doc.FormatTimestamp());
     EXPECT_NE(shownTime.find("1971"), std::string::npos) << shownTime;
     EXPECT_EQ(shownTime.find("%#c"), std::string::npos);
 
-    m_dialogs.Then([](QDialog& dlg) {
-        auto& d = dynamic_cast<CBoardSetupDlg&>(dlg);
-        d.m_pNotes->setPlainText("line 1\nline 2");
-        d.m_pPartNumber->setText("P-7");
-        return true;
-    });
+    m_dialogs.Then(
+        [](QDialog& dlg)
+        {
+            auto& d = dynamic_cast<CBoardSetupDlg&>(dlg);
+            d.m_pNotes->setPlainText("line 1\nline 2");
+            d.m_pPartNumber->setText("P-7");
+            return true;
+        });
     m_doc.EditBoardDetails(FALSE);
     EXPECT_EQ(m_doc.m_strNotes, "line 1\r\nline 2");
     EXPECT_EQ(m_doc.m_strPartNumber, "P-7");
@@ -379,4 +387,27 @@ TEST(StatusPictures, TablesAreSymmetricAndRowMajorByGroup)
             }
     EXPECT_EQ(GetTestStatusImageIndex(4, 0), 0);
     EXPECT_EQ(GetTestStatusImageIndex(-1, 9), 0);
+}
+
+TEST(StatusPictures, FifteenPicturesOfSixteenPixels)
+{
+    zant::test::EnsureApplication();
+    CStatusImageList images;
+    ASSERT_EQ(images.GetImageCount(), 15);
+    auto painted = [&](int i)
+    {
+        const QImage img = images.GetImage(i).toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    };
+    for (int i = 0; i < 15; ++i)
+    {
+        EXPECT_EQ(images.GetImage(i).size(), QSize(16, 16)) << i;
+        EXPECT_EQ(painted(i), i != 0 && i != 7) << i;
+    }
+    EXPECT_FALSE(painted(15));
+    EXPECT_FALSE(painted(-1));
 }

@@ -11,7 +11,7 @@ struct WarningCase
     const char* name;
     bool bPresent;
     bool bHasDue;
-    std::int64_t dueFromNow;   // seconds
+    std::int64_t dueFromNow; // seconds
     DWORD warnDays;
     int relaySerial;
     int calRelaySerial;
@@ -29,17 +29,49 @@ TEST(HardwareWarning, OneWarningInPriorityOrder)
 {
     const WarningCase cases[] = {
         {"absent", false, true, -kDay, 30, 1, 2, 10, {0, 0, 0, 0}, ""},
-        {"expired wins over all", true, true, -1, 30, 1, 2, 10, {0, 0, 0, 0},
+        {"expired wins over all",
+         true,
+         true,
+         -1,
+         30,
+         1,
+         2,
+         10,
+         {0, 0, 0, 0},
          "Calibration Expired - unsuitable for quality controlled measurements"},
-        {"due in 30 days 23 hours counts as 30", true, true, 30 * kDay + 23 * 3600, 30, 5, 5, 10, {100, 100, 100, 100},
+        {"due in 30 days 23 hours counts as 30",
+         true,
+         true,
+         30 * kDay + 23 * 3600,
+         30,
+         5,
+         5,
+         10,
+         {100, 100, 100, 100},
          "Cal. Due <due>"},
         {"due in 31 days: none", true, true, 31 * kDay, 30, 5, 5, 10, {100, 100, 100, 100}, ""},
-        {"due warning off, expired still reported", true, true, -kDay, 0, 5, 5, 10, {100, 100, 100, 100},
+        {"due warning off, expired still reported",
+         true,
+         true,
+         -kDay,
+         0,
+         5,
+         5,
+         10,
+         {100, 100, 100, 100},
          "Calibration Expired - unsuitable for quality controlled measurements"},
         {"due warning off", true, true, kDay, 0, 5, 5, 10, {100, 100, 100, 100}, ""},
         {"relay board changed", true, true, 100 * kDay, 30, 7, 5, 10, {0, 0, 0, 0}, "HF Relay not calibrated !"},
         {"due hides relay warnings", true, true, kDay, 30, 7, 5, 10, {0, 0, 0, 0}, "Cal. Due <due>"},
-        {"relay near end of life on ch3", true, true, 100 * kDay, 30, 5, 5, 10, {50, 40, 9, 100},
+        {"relay near end of life on ch3",
+         true,
+         true,
+         100 * kDay,
+         30,
+         5,
+         5,
+         10,
+         {50, 40, 9, 100},
          "HF Relay near end of life - contact Orvin"},
         {"at the threshold is not below", true, true, 100 * kDay, 30, 5, 5, 10, {10, 10, 10, 10}, ""},
         {"relay-life warning off", true, true, 100 * kDay, 30, 5, 5, 0, {0, 0, 0, 0}, ""},
@@ -50,14 +82,16 @@ TEST(HardwareWarning, OneWarningInPriorityOrder)
         int asked = 0;
         CHardwareWarning::Source s;
         s.isPresent = [&] { return c.bPresent; };
-        s.getDueDate = [&](std::int64_t& due) {
+        s.getDueDate = [&](std::int64_t& due)
+        {
             due = kNow + c.dueFromNow;
             return c.bHasDue;
         };
         s.getDueText = [] { return std::string("<due>"); };
         s.readRelaySerial = [&] { return c.relaySerial; };
         s.getCalRelaySerial = [&] { return c.calRelaySerial; };
-        s.getRelayLifePercent = [&](DWORD mask) {
+        s.getRelayLifePercent = [&](DWORD mask)
+        {
             ++asked;
             const int index = mask == 1 ? 0 : mask == 2 ? 1 : mask == 4 ? 2 : 3;
             return c.lifePercent[index];
@@ -71,13 +105,15 @@ TEST(HardwareWarning, RelayLifeStopsAtTheFirstChannelBelowTheThreshold)
     std::vector<DWORD> asked;
     CHardwareWarning::Source s;
     s.isPresent = [] { return true; };
-    s.getDueDate = [](std::int64_t& due) {
+    s.getDueDate = [](std::int64_t& due)
+    {
         due = kNow + 100 * kDay;
         return true;
     };
     s.readRelaySerial = [] { return 3; };
     s.getCalRelaySerial = [] { return 3; };
-    s.getRelayLifePercent = [&](DWORD mask) {
+    s.getRelayLifePercent = [&](DWORD mask)
+    {
         asked.push_back(mask);
         return mask == 2 ? 1 : 100;
     };

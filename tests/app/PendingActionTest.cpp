@@ -50,8 +50,8 @@ TEST_F(PendingActionTest, EachCodeGoesToItsRunner)
     struct Case
     {
         int code;
-        int frameRun;                 // code the main frame ran, 0 none
-        const char* dialog;           // dialog shown, or nullptr
+        int frameRun;       // code the main frame ran, 0 none
+        const char* dialog; // dialog shown, or nullptr
         bool bReadOnly;
     };
     const Case cases[] = {
@@ -69,10 +69,12 @@ TEST_F(PendingActionTest, EachCodeGoesToItsRunner)
         frame->m_nLastPendingRun = 0;
         m_dialogs.m_shown.clear();
         bool bReadOnly = false;
-        m_dialogs.Then([&](QDialog& dlg) {
-            bReadOnly = static_cast<CBoardSetupDlg&>(dlg).m_bReadOnly != 0;
-            return false;
-        });
+        m_dialogs.Then(
+            [&](QDialog& dlg)
+            {
+                bReadOnly = static_cast<CBoardSetupDlg&>(dlg).m_bReadOnly != 0;
+                return false;
+            });
         m_app.m_nPendingAction = c.code;
         EXPECT_FALSE(m_app.OnIdle()) << c.code;
         EXPECT_EQ(m_app.m_nPendingAction, PendingNone) << c.code;

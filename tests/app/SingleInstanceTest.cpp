@@ -63,7 +63,9 @@ TEST_F(SingleInstanceTest, TheNameIsTheUsersAloneAndFollowsTheSettingsFile)
     const QString name = CSingleInstance::ServerName();
     EXPECT_TRUE(name.startsWith(QString::fromStdString(m_runtime.Path())));
     EXPECT_TRUE(QFileInfo(name).fileName().startsWith("VIDOZ9iMutex-"));
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(name.toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u) << "group and others have no access";
 
@@ -77,7 +79,7 @@ TEST_F(SingleInstanceTest, TheNameIsTheUsersAloneAndFollowsTheSettingsFile)
 TEST_F(SingleInstanceTest, ANameLeftByACrashedCopyIsTakenOver)
 {
     const QString name = CSingleInstance::ServerName();
-    WriteFile(name.toStdString(), "");   // the socket file of a copy that died
+    WriteFile(name.toStdString(), ""); // the socket file of a copy that died
     CSingleInstance instance;
     EXPECT_TRUE(instance.Claim());
     EXPECT_TRUE(instance.IsClaimed());

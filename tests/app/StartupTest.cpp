@@ -195,9 +195,11 @@ TEST_F(LanguageTest, RefusedFilesResetTheLanguage)
         const char* message;
     };
     const Case cases[] = {
-        {"932", "21.11.00.01", "The Deutsch language requires Codepage 932\nand cannot therefore be loaded on this machine!"},
-        {"1252", "20.01.00.00", "The software version (V21.11.00.01) and the selected \nlanguage version (V20.01.00.00) do "
-                                "not match.\n\nContact your distributor for an updated file."},
+        {"932", "21.11.00.01",
+         "The Deutsch language requires Codepage 932\nand cannot therefore be loaded on this machine!"},
+        {"1252", "20.01.00.00",
+         "The software version (V21.11.00.01) and the selected \nlanguage version (V20.01.00.00) do "
+         "not match.\n\nContact your distributor for an updated file."},
     };
     for (const Case& c : cases)
     {
@@ -264,4 +266,22 @@ TEST_F(StartupTest, FontsFollowTheLanguage)
     EXPECT_EQ(app.m_pFont->family(), "MS Sans Serif");
     EXPECT_EQ(app.m_pFont->weight(), QFont::Normal);
     CStringTable::SetOverrides({});
+}
+
+TEST_F(StartupTest, TheReportProgramIsLocatedOnceAndRemembered)
+{
+    CZant32App app;
+    // Cancelled: nothing is stored.
+    m_prompt.m_files.push_back("");
+    app.RunReportGenerator("/logs/A12.zlf");
+    ASSERT_EQ(m_prompt.m_filters.size(), 1u);
+    EXPECT_EQ(m_prompt.m_filters[0], "Orvin Datalog Report Generator|RIRAVEDIRav.exe||");
+    EXPECT_EQ(CAppSettings::GetString("LUMOPath", "none"), "none");
+    // Located: it starts with the datalog as its one argument, and the path is kept.
+    m_prompt.m_files.push_back("/bin/true");
+    app.RunReportGenerator("/logs/A12 \"quoted\" ; rm -rf x.zlf");
+    EXPECT_EQ(CAppSettings::GetString("LUMOPath", ""), "/bin/true");
+    EXPECT_TRUE(m_prompt.m_messages.empty());
+    app.RunReportGenerator("/logs/A12.zlf");
+    EXPECT_EQ(m_prompt.m_filters.size(), 2u) << "no second question";
 }

@@ -11,7 +11,7 @@ TEST(StatusBar, TestStepPane)
         const char* expected;
     };
     const Case cases[] = {
-        {0, -1, 0, "No tests in list!"},  {0, 0, 3, "No tests in list!"}, {5, -1, 2, "End of Test List"},
+        {0, -1, 0, "No tests in list!"}, {0, 0, 3, "No tests in list!"},    {5, -1, 2, "End of Test List"},
         {5, 1, 3, "  3 Tests Selected"}, {5, 1, 1, "Test Step   2 of   5"}, {5, 4, 0, "Test Step   5 of   5"},
     };
     for (const Case& c : cases)
@@ -30,14 +30,18 @@ TEST(StatusBar, LoggedAndLoggingPanes)
 TEST(StatusBar, InstrumentPaneKeepsItsBlanks)
 {
     CMainFrame::SInstrumentPaneState absent;
-    EXPECT_EQ(CMainFrame::FormatInstrumentPane(absent), "No TDR Found " "  " "     " + std::string(16, ' '));
+    EXPECT_EQ(CMainFrame::FormatInstrumentPane(absent), "No TDR Found "
+                                                        "  "
+                                                        "     " +
+                                                            std::string(16, ' '));
 
     CMainFrame::SInstrumentPaneState warming;
     warming.bPresent = true;
     warming.strModel = "VIDOZ9i";
     warming.strSerial = "1234";
     warming.nWarmUpSeconds = 12 * 60 + 5;
-    EXPECT_EQ(CMainFrame::FormatInstrumentPane(warming), "VIDOZ9i Sn1234  Cal Valid in 12:05     " + std::string(16, ' '));
+    EXPECT_EQ(CMainFrame::FormatInstrumentPane(warming),
+              "VIDOZ9i Sn1234  Cal Valid in 12:05     " + std::string(16, ' '));
 
     CMainFrame::SInstrumentPaneState warm = warming;
     warm.nWarmUpSeconds = 0;
