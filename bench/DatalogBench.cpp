@@ -60,30 +60,15 @@ void CopyFile(const std::string& from, const std::string& to)
     ::close(out);
 }
 
-// The memory the process holds at its peak since the last reset, in bytes.
-long PeakBytes()
+// A memory figure of /proc/self/status ("VmHWM:" the peak since the last reset, "VmRSS:" the
+// present), in bytes.
+long StatusBytes(const char* key)
 {
     std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key)
+    std::string word;
+    while (status >> word)
     {
-        if (key == "VmHWM:")
-        {
-            long kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    }
-    return 0;
-}
-
-long CurrentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key)
-    {
-        if (key == "VmRSS:")
+        if (word == key)
         {
             long kb = 0;
             status >> kb;
@@ -175,11 +160,11 @@ void BM_ReadMillionRecords(benchmark::State& state)
     for (auto _ : state)
     {
         std::vector<CDatalogLine> lines;
-        const long before = CurrentBytes();
+        const long before = StatusBytes("VmRSS:");
         ResetPeak();
         if (!CDatalogFile::LoadBoardLines(f.current, lines, ColumnCaptions()) || lines.size() != kRecords)
             std::abort();
-        peak = std::max(peak, PeakBytes() - before);
+        peak = std::max(peak, StatusBytes("VmHWM:") - before);
         state.PauseTiming();
         std::vector<CDatalogLine>().swap(lines);
         state.ResumeTiming();

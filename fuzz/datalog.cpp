@@ -16,15 +16,40 @@
 namespace
 {
 
+// Answers every question with its default button and shows nothing.
+class CQuietPrompt : public IPrompt
+{
+public:
+    int MessageBox(const std::string&, const std::string&, unsigned type) override { return DefaultAnswer(type); }
+    bool BrowseForFile(bool, const std::string&, const std::string&, const std::string&, const std::string&,
+                       std::string&) override
+    {
+        return false;
+    }
+    bool BrowseForFolder(const std::string&, std::string&) override { return false; }
+};
+
 std::string FolderForRuns()
 {
     static const std::string folder = []
     {
-        char pattern[] = "/tmp/fuzz_datalog_XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        // A memory file system where there is one: the rewrites flush every file they replace.
+        char shm[] = "/dev/shm/fuzz_datalog_XXXXXX";
+        char tmp[] = "/tmp/fuzz_datalog_XXXXXX";
+        const char* made = ::mkdtemp(shm);
+        if (made == nullptr)
+            made = ::mkdtemp(tmp);
         if (made == nullptr)
             std::abort();
-        return std::string(made);
+        static std::string path(made);
+        std::atexit(
+            []
+            {
+                ::unlink((path + "/board.zlf").c_str());
+                ::unlink((path + "/board.old").c_str());
+                ::rmdir(path.c_str());
+            });
+        return path;
     }();
     return folder;
 }
@@ -42,10 +67,13 @@ void Write(const std::string& path, std::string_view data)
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
+    static CQuietPrompt quiet;
+    CPrompt::Install(&quiet);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     // The line operations alone, on every line, from a version the first byte picks.
-    static const double kVersions[] = {0.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.8, 1.9, 1.91, 2.0, 14.11, 15.01, 17.05, 17.1, 18.05};
+    static const double kVersions[] = {0.0, 1.1,  1.2, 1.3,   1.4,   1.5,   1.6,  1.8,
+                                       1.9, 1.91, 2.0, 14.11, 15.01, 17.05, 17.1, 18.05};
     const double dVersion = size != 0 ? kVersions[data[0] % 16] : 0.0;
     std::size_t start = 0;
     while (start < input.size())

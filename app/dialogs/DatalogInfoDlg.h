@@ -3,13 +3,11 @@
 // shows whether the board passed, warns about a serial number the datalog already holds and
 // offers the waveform autosave and snapshot that follow the logging. Printing all waveforms
 // is shown but not offered until the program prints.
+#include "app/dialogs/ZantDialog.h"
 #include "app/document/DatalogInfo.h"
 #include "app/document/DatalogLine.h"
 #include "foundation/FilePath.h"
-#include "app/dialogs/ZantDialog.h"
 #include "foundation/Types.h"
-
-#include <QPoint>
 
 #include <ctime>
 #include <string>
@@ -32,9 +30,9 @@ public:
         IDC_DATECODE = 1051,
         IDC_OPERATOR = 1052,
         IDC_JOBNUMBER = 1053,
-        IDC_USERVALUE1 = 1054,  // to 1057
-        IDC_USERLABEL1 = 1058,  // to 1061
-        IDC_USERCHECK1 = 1316,  // to 1319
+        IDC_USERVALUE1 = 1054, // to 1057
+        IDC_USERLABEL1 = 1058, // to 1061
+        IDC_USERCHECK1 = 1316, // to 1319
         IDC_BANNER = 1083,
         IDC_PASSCOUNT = 1084,
         IDC_FAILCOUNT = 1085,
@@ -61,9 +59,6 @@ public:
 
     // The control of an id, for the callers and the tests.
     QWidget* Control(int id) const;
-
-    // The position the dialog was last closed at (0,0: none yet).
-    static QPoint s_ptLastPosition;
 
     BOOL m_bDupeCheck = TRUE;
     COLORREF m_crPass = RGB(0, 255, 0);

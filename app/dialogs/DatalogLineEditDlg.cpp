@@ -56,7 +56,8 @@ std::vector<Heading> CDatalogLineEditDlg::BuildFieldList(const std::vector<UINT>
     {
         const int field = CDatalogColumns::MapColumnId(static_cast<int>(id), TRUE);
         if (field != 0)
-            fields.push_back({static_cast<UINT>(field), CDatalogColumns::GetColumnName(static_cast<int>(id), TRUE, captions)});
+            fields.push_back(
+                {static_cast<UINT>(field), CDatalogColumns::GetColumnName(static_cast<int>(id), TRUE, captions)});
     }
     return fields;
 }

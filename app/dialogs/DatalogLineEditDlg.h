@@ -2,9 +2,9 @@
 // "Edit Datalog Line": the administrator corrects single fields of one logged line. Each field
 // is shown by its kind (text, number, integer, choice); a field the user leaves as it was is
 // written back exactly as it was read.
+#include "app/dialogs/ZantDialog.h"
 #include "app/document/DatalogColumns.h"
 #include "app/document/DatalogLine.h"
-#include "app/dialogs/ZantDialog.h"
 #include "foundation/Types.h"
 
 #include <QString>
@@ -34,8 +34,7 @@ public:
 
     // The editor's field list: "Result" (field 16), then the datalog pane's shown columns in
     // pane order, each as its datalog field and its name.
-    static std::vector<Heading> BuildFieldList(const std::vector<UINT>& shownColumnIds,
-                                               const ColumnCaptions& captions);
+    static std::vector<Heading> BuildFieldList(const std::vector<UINT>& shownColumnIds, const ColumnCaptions& captions);
 
     // Lists m_Fields and shows the first.
     void OnInitDialog() override;

@@ -136,6 +136,10 @@ public:
     void Write(std::string_view text)
     {
         m_buf.append(text);
+        FlushWhenFull();
+    }
+    void FlushWhenFull()
+    {
         if (m_buf.size() >= kChunk)
             Flush();
     }
@@ -195,8 +199,9 @@ CDatalogFile::~CDatalogFile()
 
 std::string CDatalogFile::FormatHeader(int nNextID)
 {
-    std::string header = zant::Format("Version %c %2.2f %c Next ID %c %i %c", CDatalogLine::kSeparator, kVersion,
-                                      CDatalogLine::kSeparator, CDatalogLine::kSeparator, nNextID, CDatalogLine::kSeparator);
+    std::string header =
+        zant::Format("Version %c %2.2f %c Next ID %c %i %c", CDatalogLine::kSeparator, kVersion,
+                     CDatalogLine::kSeparator, CDatalogLine::kSeparator, nNextID, CDatalogLine::kSeparator);
     header.resize(kHeaderWidth, ' ');
     return header;
 }
@@ -430,7 +435,26 @@ void CDatalogFile::AppendBoard(std::span<CDatalogLine> lines)
             text += c;
     }
     SeekToEnd();
-    WriteString(text);
+    try
+    {
+        WriteString(text);
+        Flush();
+    }
+    catch (const CFileException&)
+    {
+        // No half board stays behind: what did not fit is dropped and the file cut back to
+        // what it held. The datalog is closed then, its header as it was.
+        const std::string path = GetFilePath();
+        Abort();
+        m_bChecked = false;
+        if (::truncate(CFilePath::NativePath(path).c_str(), static_cast<off_t>(length)) != 0)
+        {
+            // Nothing more can be done for it; the caller hears of the failure.
+        }
+        for (CDatalogLine& line : lines)
+            line.m_nBoardID = 0;
+        throw;
+    }
     if (m_nNextID < INT_MAX)
         ++m_nNextID;
 }
@@ -476,8 +500,7 @@ int CDatalogFile::ReadLines(std::vector<CDatalogLine>& lines)
     return static_cast<int>(lines.size());
 }
 
-template <class Each>
-BOOL CDatalogFile::Rewrite(bool bNewColumnLine, Each&& each)
+template <class Each> BOOL CDatalogFile::Rewrite(bool bNewColumnLine, Each&& each)
 {
     const std::string path = GetFilePath();
     Flush();
@@ -504,8 +527,11 @@ BOOL CDatalogFile::Rewrite(bool bNewColumnLine, Each&& each)
             out.Write("\r\n");
         }
     }
-    while (scan.Next(line) && out.Error() == 0)
-        each(line, out.Buffer(), bChanged), out.Write({});
+    while (out.Error() == 0 && scan.Next(line))
+    {
+        each(line, out.Buffer(), bChanged);
+        out.FlushWhenFull();
+    }
     out.Flush();
     const int err = scan.Error() != 0 ? scan.Error() : out.Error();
     if (err != 0 || !bChanged)

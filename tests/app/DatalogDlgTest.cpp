@@ -1,5 +1,6 @@
 // The datalog dialogs driven through their methods: the board information dialog, the line
 // editor and the rename question.
+#include "app/Zant32App.h"
 #include "app/dialogs/DatalogInfoDlg.h"
 #include "app/dialogs/DatalogLineEditDlg.h"
 #include "app/dialogs/RenameDatalogFileDlg.h"
@@ -38,8 +39,7 @@ CDatalogLine Logged(std::initializer_list<std::pair<int, const char*>> fields)
     return line;
 }
 
-template <class T>
-T* Get(const QDialog& dlg, int id)
+template <class T> T* Get(const QDialog& dlg, int id)
 {
     return dynamic_cast<T*>(dlg.findChild<QWidget*>(QString::number(id)));
 }
@@ -131,7 +131,9 @@ TEST_F(DatalogDlg, OkTakesTheEntriesDateAndChoicesIntoTheInfo)
     EXPECT_EQ(Get<QLabel>(dlg, CDatalogInfoDlg::IDC_TARGETPATH)->text(), "/boards/");
 
     Get<QLineEdit>(dlg, CDatalogInfoDlg::IDC_SERIAL)->setText("AB0101");
-    Get<QLineEdit>(dlg, CDatalogInfoDlg::IDC_JOBNUMBER)->setText("J\xC2\xA6" "7"); // a broken bar typed
+    Get<QLineEdit>(dlg, CDatalogInfoDlg::IDC_JOBNUMBER)
+        ->setText("J\xC2\xA6"
+                  "7"); // a broken bar typed
     Get<QCheckBox>(dlg, CDatalogInfoDlg::IDC_SAVEWAVEFORMS)->setChecked(true);
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -163,12 +165,20 @@ TEST_F(DatalogDlg, WaveformFolderSettingIsTheTarget)
     EXPECT_EQ(Get<QLabel>(dlg, CDatalogInfoDlg::IDC_TARGETPATH)->text(), "/data/waves/");
     dlg.OnOK();
     EXPECT_EQ(info.m_TargetFolder.GetPath(), "/data/waves/");
+
+    // Closed in any way, the dialog remembers where it was.
+    CDatalogInfoDlg moved(&info, nullptr, "/boards/b.zif");
+    moved.OnInitDialog();
+    moved.move(30, 40);
+    moved.reject();
+    EXPECT_EQ(g_ptDatalogInfoDlgPos, QPoint(30, 40));
 }
 
 TEST_F(DatalogDlg, ADuplicateSerialWarnsOncePerBoardWhateverItsCase)
 {
     std::vector<CDatalogLine> lines = {
-        Logged({{24, "AB7"}, {28, "01/02/26"}, {29, "10:00"}}), Logged({{24, "AB7"}, {28, "01/02/26"}, {29, "10:00"}}),
+        Logged({{24, "AB7"}, {28, "01/02/26"}, {29, "10:00"}}),
+        Logged({{24, "AB7"}, {28, "01/02/26"}, {29, "10:00"}}),
         Logged({{24, "ZZ1"}}),
         Logged({{24, "ab7"}, {28, "03/02/26"}, {29, "11:30"}}),
     };
@@ -205,11 +215,11 @@ TEST_F(DatalogDlg, ADuplicateSerialWarnsOncePerBoardWhateverItsCase)
 
 TEST_F(DatalogDlg, LineEditorStoresOnlyWhatTheUserChanged)
 {
-    CDatalogLine line = Logged({{3, "50.00"}, {13, "4.700 in"}, {16, "3"}, {42, "2"}, {9, "1"}, {60, "11"},
-                                {38, "4711"}, {2, "Trace"}});
+    CDatalogLine line = Logged(
+        {{3, "50.00"}, {13, "4.700 in"}, {16, "3"}, {42, "2"}, {9, "1"}, {60, "11"}, {38, "4711"}, {2, "Trace"}});
     const std::string before = line.m_strText;
     CDatalogLineEditDlg dlg(line);
-    dlg.m_Fields = {{16, "Result"}, {3, "Nominal Ohms"}, {13, "Probe Length"}, {42, "[ Zs]"},
+    dlg.m_Fields = {{16, "Result"}, {3, "Nominal Ohms"}, {13, "Probe Length"},      {42, "[ Zs]"},
                     {9, "Method"},  {60, "Struct#"},     {38, "Instrument Serial"}, {2, "Description"}};
     dlg.OnInitDialog();
     auto* fields = Get<QListWidget>(dlg, CDatalogLineEditDlg::IDC_FIELDLIST);

@@ -1,7 +1,7 @@
 // Old datalogs are brought to the current layout on their first open: every version a step
 // starts from, kept as a file of that version and the file it must become.
-#include "app/document/DatalogFile.h"
 #include "app/document/DatalogUpgrade.h"
+#include "app/document/DatalogFile.h"
 #include "foundation/FilePath.h"
 #include "support/TestSupport.h"
 
@@ -29,7 +29,7 @@ int Separators(const std::string& line)
 
 TEST(DatalogUpgrade, EveryOldVersionBecomesItsGoldenFile)
 {
-    const char* const versions[] = {"1.10", "1.20", "1.30", "1.40",  "1.50",  "1.60",  "1.80",  "1.90",
+    const char* const versions[] = {"1.10", "1.20", "1.30",  "1.40",  "1.50",  "1.60",  "1.80",  "1.90",
                                     "1.91", "2.00", "14.11", "15.01", "17.05", "17.10", "18.05", "none"};
     ColumnCaptions captions;
     captions.m_strDateFormat = "%d/%m/%y";
@@ -98,6 +98,7 @@ TEST(DatalogUpgrade, DerivedFieldsOf1705And171ComeFromTheSameRecord)
         {"1", "120.50", "111", "60.25"},
         {"2", "399.98", "111", "199.99"},
         {"1", "400.00", "111", "400.00"},
+        {"2147483647", "n/a", "111", "0.00"},
     };
     for (const Case& c : cases)
     {
