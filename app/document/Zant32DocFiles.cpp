@@ -5,7 +5,6 @@
 #include "app/document/Zant32Doc.h"
 
 #include "app/AppSettings.h"
-#include "app/ModalRunner.h"
 #include "app/PendingAction.h"
 #include "app/Zant32App.h"
 #include "app/dialogs/NotesDlg.h"
@@ -18,7 +17,6 @@
 #include "foundation/Archive.h"
 #include "foundation/FilePath.h"
 #include "foundation/Prompt.h"
-#include "foundation/StringTable.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -257,3 +257,27 @@ TEST_F(BoardFilesAtStartup, TheNamedFileElseTheMostRecentOneOpens)
         EXPECT_EQ(app.GetDocument()->GetPathName(), dir.File("named.zif")) << "the named file became the most recent";
     }
 }
+
+TEST_F(BoardFilesAtStartup, BatchConversionLeavesANewBoardAndNothingPending)
+{
+    CTempDir dir;
+    WriteFile(dir.File("open.zif"), Board16_07(SBoardFixture::Typical()));
+    WriteFile(dir.File("old.zif"), OldBoard("1.4", SBoardFixture::Typical()));
+    m_settings.Write("\"UserIsAVirgin\"=dword:00000000\r\n\"DemonstrationMode\"=dword:00000001\r\n");
+    CZant32App app;
+    app.m_bShowSplash = false;
+    ASSERT_TRUE(app.InitInstance({"Zant32", QString::fromStdString(dir.File("open.zif"))}));
+    CZant32Doc& doc = *app.GetDocument();
+    doc.SetModified(TRUE, TRUE);
+    m_prompt.m_messages.clear();
+    m_prompt.m_files = {dir.Path() + "/"};
+    doc.BatchConvertLegacyFiles(TRUE, TRUE);
+    EXPECT_EQ(doc.GetTestCount(), 0);
+    EXPECT_EQ(doc.GetPathName(), "");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(app.GetPendingAction(), PendingNone);
+    ASSERT_EQ(m_prompt.m_messages.size(), 1u) << "no question about the open board, only the report";
+    EXPECT_EQ(m_prompt.m_messages[0].rfind("2 files converted from legacy format", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("Converted/old.zif")));
+    EXPECT_EQ(ReadFile(dir.File("open.zif")), Board16_07(SBoardFixture::Typical())) << "sources are never written";
+}
