@@ -4,6 +4,7 @@
 #include "app/Zant32App.h"
 #include "app/dialogs/BoardSetupDlg.h"
 #include "app/dialogs/GroupTestDlg.h"
+#include "app/document/DatalogFile.h"
 #include "app/views/ZantView.h"
 #include "foundation/FilePath.h"
 #include "foundation/Numbers.h"
@@ -122,7 +123,10 @@ void CZant32Doc::SetPathName(const std::string& path)
     m_strTitle = p.m_strFname + p.m_strExt;
 }
 
-bool CZant32Doc::IsWaveformFile() const { return LowerExt(m_strPathName) == ".zvf"; }
+bool CZant32Doc::IsWaveformFile() const
+{
+    return LowerExt(m_strPathName) == ".zvf";
+}
 
 void CZant32Doc::SetModified(BOOL bTestListChanged, BOOL bModified)
 {
@@ -185,12 +189,6 @@ BOOL CZant32Doc::SaveModified()
     }
 }
 
-BOOL CZant32Doc::OnSaveDocument(const std::string& path)
-{
-    CPrompt::Message(zant::Format("The board file could not be saved:\n'%s'", path.c_str()), MB_OK | MB_ICONERROR);
-    return FALSE;
-}
-
 // --- tests and selection ------------------------------------------------------------------
 
 CTestSetup& CZant32Doc::GetTest(int index)
@@ -231,7 +229,8 @@ void CZant32Doc::SelectAllTests(BOOL bSelect)
 
 int CZant32Doc::GetSelectedTestCount() const
 {
-    return static_cast<int>(std::count_if(m_Tests.begin(), m_Tests.end(), [](const auto& t) { return t->m_bSelected; }));
+    return static_cast<int>(
+        std::count_if(m_Tests.begin(), m_Tests.end(), [](const auto& t) { return t->m_bSelected; }));
 }
 
 int CZant32Doc::CountTestsWithState(const int& state) const
@@ -463,8 +462,22 @@ std::string CZant32Doc::GetDatalogFilePath(BOOL bFile) const
     return folder + board.m_strFname + "." + LoadStr(191);
 }
 
+void CZant32Doc::LoadDatalogFile(const char* path)
+{
+    ColumnCaptions captions;
+    if (const CZant32App* app = CZant32App::Get())
+    {
+        for (int i = 0; i < 4; ++i)
+            captions.m_strUserField[i] = app->m_strUserField[i];
+        captions.m_strDateFormat = app->m_strDateFormat;
+    }
+    const std::string file = path != nullptr ? std::string(path) : GetDatalogFilePath(TRUE);
+    // Empties the lines first; a datalog that cannot be used has said why and leaves none.
+    CDatalogFile::LoadBoardLines(file, m_DatalogLines, captions);
+}
+
 int CZant32Doc::GetSelectedDatalogLineCount() const
 {
-    return static_cast<int>(
-        std::count_if(m_DatalogLines.begin(), m_DatalogLines.end(), [](const CDatalogLine& l) { return l.m_bSelected; }));
+    return static_cast<int>(std::count_if(m_DatalogLines.begin(), m_DatalogLines.end(),
+                                          [](const CDatalogLine& l) { return l.m_bSelected; }));
 }
