@@ -44,7 +44,7 @@ constexpr bool kHaveDatalog = ZANT_E2E_HAVE_DATALOG != 0;
 #define NEEDS_REMOTE() SKIP_UNLESS(kHaveRemote, "the remote-control link started by its main window")
 #define NEEDS_INSTRUMENT() SKIP_UNLESS(kHaveInstrument, "the emulated instrument behind ZANT_USB=emulator")
 #define NEEDS_TESTLOOP() SKIP_UNLESS(kHaveTestLoop, "the test routine that sends the owed test reply")
-#define NEEDS_BOARDFILES() SKIP_UNLESS(kHaveBoardFiles, "the board file writer and reader")
+#define NEEDS_BOARDFILES() SKIP_UNLESS(kHaveBoardFiles, "the document that opens board files")
 #define NEEDS_DATALOG() SKIP_UNLESS(kHaveDatalog, "the datalogging of a board")
 
 const std::string kCommandError = "Command Error - TCPIP command not recognized or unexpected argument list";
