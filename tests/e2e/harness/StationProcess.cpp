@@ -4,8 +4,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -44,29 +45,44 @@ bool CStationProcess::Start(const std::string& program, const std::vector<std::s
         argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The child starts with the default signal handling, whatever the test runner changed.
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t pid = -1;
-    const int nResult = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (nResult != 0)
+    // Everything the child needs is made before the fork: after it, only calls that are safe
+    // in a child of a threaded process.
+    const int nOutput = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int nInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nOutput < 0 || nInput < 0)
     {
-        error = "cannot start " + program + ": " + std::strerror(nResult);
+        error = "cannot open " + outputFile + ": " + std::strerror(errno);
+        if (nOutput >= 0)
+            ::close(nOutput);
+        if (nInput >= 0)
+            ::close(nInput);
+        return false;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        // The station ends with the test, even when the test is killed.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int nSignal = 1; nSignal < NSIG; ++nSignal)
+            ::signal(nSignal, SIG_DFL);
+        ::dup2(nInput, 0);
+        ::dup2(nOutput, 1);
+        ::dup2(nOutput, 2);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    const int nForkError = errno;
+    ::close(nOutput);
+    ::close(nInput);
+    if (pid < 0)
+    {
+        error = "cannot start " + program + ": " + std::strerror(nForkError);
         return false;
     }
     m_pid = pid;

@@ -1,7 +1,8 @@
 #pragma once
 // The station program run as a child process: started from an argument list (no shell) with
 // environment values of the test's own, its standard output and errors going to a file, and
-// killed and reaped whatever happens, at the latest when this object goes.
+// killed and reaped whatever happens, at the latest when this object goes. A test process that
+// is itself killed takes the station with it (parent-death signal).
 #include <map>
 #include <string>
 #include <sys/types.h>
