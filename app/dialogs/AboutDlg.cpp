@@ -9,6 +9,7 @@
 #include "foundation/controls/HotLink.h"
 #include "foundation/controls/OrvinWorm.h"
 #include "instrument/ZantHardwareStatus.h"
+#include "instrument/ZantUSB.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -156,10 +157,34 @@ CAboutDlg::SHardware CAboutDlg::ReadHardware() const
 {
     SHardware hw;
     CZant32App* app = CZant32App::Get();
-    // The model the program drives; the instrument's own figures come with its object.
-    hw.strModel = CZantHardwareStatus::GetModelName(app && app->m_nInstrumentModel == 9 ? 9 : 7);
-    hw.strVersion = zant::Format("Fw-%03i, Hw-%03i, BSn-%i", 0, 0, 0);
-    hw.bPresent = app && app->IsInstrumentPresent();
+    CZantUSB* usb = app ? app->GetInstrument() : nullptr;
+    if (!usb)
+    {
+        hw.strModel = CZantHardwareStatus::GetModelName(app && app->m_nInstrumentModel == 9 ? 9 : 7);
+        hw.strVersion = zant::Format("Fw-%03i, Hw-%03i, BSn-%i", 0, 0, 0);
+        return hw;
+    }
+    hw.bPresent = usb->EnsureConnected(TRUE) != 0;
+    const CZantHardwareStatus* status = usb->GetHardwareStatus(TRUE);
+    hw.strModel = usb->GetModelName();
+    usb->GetSerialNumberText(hw.strSerial, TRUE);
+    hw.strVersion = usb->GetVersionText();
+    hw.dTemperature = status ? status->m_dTemperature : 0.0;
+    CZantUSB::Time due = 0;
+    hw.bHasDueDate = hw.bPresent && usb->GetDeferredCalDueDate(due);
+    hw.tDue = due;
+    hw.tPowerUp = status && status->m_bPresent ? status->m_tPowerUp : 0;
+    hw.strRelaySerial = usb->GetRelaySerialText();
+    if (hw.bPresent)
+    {
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            const CCH channel(1u << ch);
+            if (!usb->TryGetRelayLifePercent(channel, hw.nLifePercent[ch]))
+                hw.nLifePercent[ch] = 0;
+            usb->GetRelayCount(channel, hw.nOperations[ch]);
+        }
+    }
     return hw;
 }
 
@@ -185,8 +210,11 @@ void CAboutDlg::OnSoftwareInfo()
 
 void CAboutDlg::OnHardwareInfo()
 {
-    // The instrument's status report; without an instrument object its status block is empty.
+    // The instrument's status report, read afresh; an empty block without an instrument object.
     std::vector<std::string> lines;
-    CZantHardwareStatus().GetReportLines(lines, static_cast<std::int64_t>(std::time(nullptr)));
+    CZant32App* app = CZant32App::Get();
+    CZantUSB* usb = app ? app->GetInstrument() : nullptr;
+    const CZantHardwareStatus* status = usb ? usb->GetHardwareStatus(TRUE) : nullptr;
+    (status ? *status : CZantHardwareStatus()).GetReportLines(lines, static_cast<std::int64_t>(std::time(nullptr)));
     SetLines(lines);
 }
