@@ -23,10 +23,10 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -231,9 +231,8 @@ TEST_F(DialogsTest, AboutBoxWithoutAnInstrument)
     EXPECT_EQ(lines[11], "\tUptime\t00:00 (hh:mm)");
     EXPECT_EQ(lines[13], "\tHF Relay Ch\tLife Remains\tOperations made \tOperations Remain");
     EXPECT_EQ(lines[14], "---");
-    EXPECT_EQ(dlg.m_pList->rowCount(), 16);
-    EXPECT_EQ(dlg.m_pList->item(6, 1)->text(), "Type");
-    EXPECT_EQ(dlg.m_pList->item(6, 2)->text(), "VIDOZ9i");
+    ASSERT_EQ(dlg.m_pList->count(), 16);
+    EXPECT_EQ(dlg.m_pList->item(6)->text(), "\tType\tVIDOZ9i");
     EXPECT_TRUE(dlg.m_pSoftware->isChecked());
     EXPECT_TRUE(dlg.m_wndWorm->IsAnimating());
     EXPECT_EQ(dlg.m_pCopyright->text(), QString::fromUtf8("Copyright © 2021 Orvin"));
