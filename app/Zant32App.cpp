@@ -31,6 +31,7 @@
 #include "platform/usb/UsbPortFactory.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -439,6 +440,8 @@ void CZant32App::OnFileNew()
 {
     if (!m_pDocument || !m_pDocument->SaveModified())
         return;
+    if (!m_strTestfileDir.empty())
+        QDir::setCurrent(ToQt(m_strTestfileDir));
     m_pDocument->OnNewDocument();
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitle();
