@@ -309,6 +309,7 @@ void CMainFrame::SetCommandHandler(UINT id, std::function<void()> handler, std::
 void CMainFrame::InstallFrameCommands()
 {
     SetCommandHandler(57600, [this] { m_app.OnFileNew(); });
+    SetCommandHandler(57601, [this] { m_app.OnFileOpen(); });
     SetCommandHandler(57665, [this] { close(); });
     SetCommandHandler(57664, [this] { m_app.OnAppAbout(); });
     SetCommandHandler(32860, [this] { m_app.OnVisitWebsite(); });

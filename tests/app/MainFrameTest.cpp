@@ -108,7 +108,7 @@ TEST_F(MainFrameTest, ACommandWithoutAHandlerIsDisabled)
 {
     Start();
     m_frame->UpdateIdleState();
-    EXPECT_FALSE(m_frame->GetCommand(57601)->isEnabled()) << "Open";
+    EXPECT_TRUE(m_frame->GetCommand(57601)->isEnabled()) << "Open";
     EXPECT_FALSE(m_frame->GetCommand(32831)->isEnabled()) << "Test";
     EXPECT_TRUE(m_frame->GetCommand(57600)->isEnabled()) << "New";
     EXPECT_TRUE(m_frame->GetCommand(57664)->isEnabled()) << "About";
@@ -195,4 +195,14 @@ TEST_F(MainFrameTest, ToolbarPicturesComeFromTheirBitmaps)
     for (UINT id : {659u, 664u, 668u})
         EXPECT_EQ(CBitmapResources::Load(id).size(), QSize(16, 16)) << id;
     EXPECT_EQ(CBitmapResources::Load(690).width(), 480);
+}
+
+TEST_F(MainFrameTest, OpenAsksForABoardFileAndACancelChangesNothing)
+{
+    Start();
+    m_prompt.m_files.push_back("");
+    m_frame->GetCommand(57601)->trigger();
+    ASSERT_EQ(m_prompt.m_filters.size(), 1u);
+    EXPECT_EQ(m_prompt.m_filters[0], "Orvin ZANT files (*.zif, *.zvf,*.snap)|*.zif;*.zvf;*.snap|All files (*.*)|*.*||");
+    EXPECT_EQ(m_frame->windowTitle(), "Untitled - Orvin VIDOZ9i");
 }
