@@ -714,10 +714,14 @@ BOOL CZantUSB::AcquireAligned(std::vector<double>& trace, int& nRefLevel, double
 {
     const double step = nOversample * SampleInterval();
     const int k = std::max(0, zant::TruncToInt((tStart - tMinStart) / step));
+    nRefLevel = 0;
+    // A lead-in of more points than a count can hold (a probe length of a damaged board)
+    // can never be acquired.
+    if (nPoints < 0 || k > INT_MAX - nPoints)
+        return FALSE;
     const double t0 = tStart - k * step;
     std::vector<double> raw;
     int wordA = 0;
-    nRefLevel = 0;
     if (!Acquire(raw, &wordA, &nRefLevel, nPoints + k, t0, nOversample, TRUE))
         return FALSE;
     CTDRUSB::ApplyHFPrecompensation(raw, trace, zant::TruncToInt(m_dHFPrecompTime / step), m_dHFPrecompGain);

@@ -144,6 +144,19 @@ TEST_F(EmulatedCoupon, WindowWithoutSamplesFailsBeforeTheFirstAcquisition)
     EXPECT_EQ(m_pSource->m_nAcquisitions, 0);
 }
 
+TEST_F(EmulatedCoupon, ProbeLengthBeyondAnyWindowFailsTheMeasurement)
+{
+    // A board file can hold any probe length: the lead-in it asks for exceeds every count
+    // the instrument can acquire, and nothing is sent.
+    CVidoZ9i& zant = Open();
+    CTestSetup test = Test(1, TypeSingleEnded);
+    test.m_dProbeLength = 1e12; // ns
+    CWaveform wf;
+    EXPECT_FALSE(zant.MeasureTest(test, wf));
+    EXPECT_EQ(m_pSource->m_nAcquisitions, 0);
+    EXPECT_EQ(wf.m_bValid, 0);
+}
+
 namespace
 {
 // An instrument whose ping goes unanswered while everything else works.
