@@ -136,6 +136,15 @@ TEST_F(EmulatedCoupon, WindowWithoutSamplesFailsBeforeTheFirstAcquisition)
     EXPECT_EQ(m_pDevice->m_byRelays, 0);
     EXPECT_EQ(m_pDevice->m_byLeds, 1);
 
+    // Points farther apart than the 16-bit oversampling field can say: the same.
+    CTestSetup wide = Test(1, TypeSingleEnded);
+    wide.m_dWindowWidth = 1e6; // 1 ms: about 800 000 intervals a point
+    EXPECT_FALSE(zant.MeasureTest(wide, wf));
+    EXPECT_EQ(m_pSource->m_nAcquisitions, 0);
+    CCalNail nail;
+    EXPECT_FALSE(zant.MeasureCalPoint(&wide, &wf, &nail));
+    EXPECT_EQ(m_pSource->m_nAcquisitions, 0);
+
     // No sample interval in the status block: the same.
     m_pDevice->m_Status.m_wMinSampleIntervalFs = 0;
     zant.GetHardwareStatus(TRUE);
