@@ -421,7 +421,8 @@ void CZantUSB::CountRelayOperations(const CCH& channels)
 {
     for (int i = 0; i < kRelayChannels; ++i)
     {
-        if (channels.m_dwMask & (1u << i))
+        // A count read back from the settings may already stand at the top of its range.
+        if ((channels.m_dwMask & (1u << i)) && m_nPendingRelayOps[i] < INT_MAX)
             ++m_nPendingRelayOps[i];
     }
     FlushRelayCounts(FALSE);
