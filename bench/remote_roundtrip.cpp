@@ -159,11 +159,13 @@ void BM_RemoteQueryRoundTrip(benchmark::State& state)
             });
         QTimer tick;
         tick.setInterval(kTickMs);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            control.DispatchRemoteCommand();
-            if (bDone)
-                app.quit();
-        });
+        QObject::connect(&tick, &QTimer::timeout,
+                         [&]
+                         {
+                             control.DispatchRemoteCommand();
+                             if (bDone)
+                                 app.quit();
+                         });
         tick.start();
         app.exec();
         controller.join();

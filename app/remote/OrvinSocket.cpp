@@ -50,7 +50,10 @@ int COrvinSocket::StartClient(int port, const char* server)
     return nResult;
 }
 
-BOOL COrvinSocket::ShutdownThread(BOOL wait) { return WirebridgeShutdownThread(wait); }
+BOOL COrvinSocket::ShutdownThread(BOOL wait)
+{
+    return WirebridgeShutdownThread(wait);
+}
 
 void COrvinSocket::SendString(const char* text)
 {

@@ -24,14 +24,20 @@ constexpr unsigned kIdCannotTest = 663;
 constexpr unsigned kIdNoHardware = 664;
 constexpr unsigned kIdDefaultServer = 377;
 
-bool EqualsNoCase(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    return ::strcasecmp(a.c_str(), b) == 0;
+}
 
 void ReplyError(std::vector<std::string>& reply, unsigned nTextId)
 {
     reply = {LoadStr(kIdError), LoadStr(nTextId)};
 }
 
-void ReplyNoError(std::vector<std::string>& reply) { reply = {LoadStr(kIdNoError), ""}; }
+void ReplyNoError(std::vector<std::string>& reply)
+{
+    reply = {LoadStr(kIdNoError), ""};
+}
 
 // A reply is one line: the line breaks of a message become blanks.
 std::string OneLine(const std::string& text)
@@ -49,7 +55,9 @@ std::string OneLine(const std::string& text)
 
 bool IsRegularFile(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -57,7 +65,10 @@ bool IsRegularFile(const std::string& path)
 
 CRemoteControl::CRemoteControl(IRemoteStation& station) : m_station(station) {}
 
-CRemoteControl::~CRemoteControl() { StopTCPIP(); }
+CRemoteControl::~CRemoteControl()
+{
+    StopTCPIP();
+}
 
 bool CRemoteControl::StartTCPIP(const CRemoteSettings& settings)
 {
@@ -73,7 +84,8 @@ bool CRemoteControl::StartTCPIP(const CRemoteSettings& settings)
     if (server.empty())
     {
         server = LoadStr(kIdDefaultServer);
-        m_pSocket->WriteDebug(nullptr, zant::Format("Server not defined - using default \"%s\"", server.c_str()).c_str());
+        m_pSocket->WriteDebug(nullptr,
+                              zant::Format("Server not defined - using default \"%s\"", server.c_str()).c_str());
     }
     m_pSocket->StartClient(static_cast<int>(settings.m_dwPort & 0xFFFF), server.c_str());
     return true;
@@ -282,8 +294,7 @@ void CRemoteControl::TcpipGetVersion(const std::vector<std::string>&, std::vecto
     reply.push_back(kProtocolVersion);
 }
 
-void CRemoteControl::TcpipGetTotalTests(const std::vector<std::string>&, std::vector<std::string>& reply,
-                                        int& deferred)
+void CRemoteControl::TcpipGetTotalTests(const std::vector<std::string>&, std::vector<std::string>& reply, int& deferred)
 {
     deferred = 0;
     ReplyNoError(reply);
@@ -323,9 +334,15 @@ void CRemoteControl::TcpipSetCurrentFile(const std::vector<std::string>& request
     }
     switch (m_station.LoadBoardFile(path))
     {
-    case ERemoteLoad::Loaded: ReplyNoError(reply); break;
-    case ERemoteLoad::NotFound: ReplyError(reply, kIdFileNotFound); break;
-    case ERemoteLoad::LoadError: ReplyError(reply, kIdFileLoadError); break;
+    case ERemoteLoad::Loaded:
+        ReplyNoError(reply);
+        break;
+    case ERemoteLoad::NotFound:
+        ReplyError(reply, kIdFileNotFound);
+        break;
+    case ERemoteLoad::LoadError:
+        ReplyError(reply, kIdFileLoadError);
+        break;
     }
 }
 

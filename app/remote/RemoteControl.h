@@ -80,6 +80,6 @@ private:
     IRemoteStation& m_station;
     std::unique_ptr<CZantTCPIPSocket> m_pSocket; // nullptr while remote control is off
     std::vector<TCPIPHandlerDataStruct> m_CommandTable;
-    bool m_bTcpipTestPending = false;            // a test reply is owed
-    std::string m_strPendingCommand;             // the command field of that reply
+    bool m_bTcpipTestPending = false; // a test reply is owed
+    std::string m_strPendingCommand;  // the command field of that reply
 };

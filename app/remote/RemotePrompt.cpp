@@ -7,7 +7,10 @@ CRemotePrompt::CRemotePrompt(const COrvinSocket* socket) : m_pSocket(socket), m_
     CPrompt::Install(this);
 }
 
-CRemotePrompt::~CRemotePrompt() { CPrompt::Install(m_pPrevious); }
+CRemotePrompt::~CRemotePrompt()
+{
+    CPrompt::Install(m_pPrevious);
+}
 
 int CRemotePrompt::MessageBox(const std::string& text, const std::string& caption, unsigned type)
 {
@@ -21,10 +24,13 @@ int CRemotePrompt::MessageBox(const std::string& text, const std::string& captio
     return DefaultAnswer(type);
 }
 
-bool CRemotePrompt::BrowseForFile(bool, const std::string&, const std::string&, const std::string&,
-                                  const std::string&, std::string&)
+bool CRemotePrompt::BrowseForFile(bool, const std::string&, const std::string&, const std::string&, const std::string&,
+                                  std::string&)
 {
     return false;
 }
 
-bool CRemotePrompt::BrowseForFolder(const std::string&, std::string&) { return false; }
+bool CRemotePrompt::BrowseForFolder(const std::string&, std::string&)
+{
+    return false;
+}

@@ -81,8 +81,10 @@ public:
     // File/Open opens a chosen file. Messages of the load go through CPrompt as usual (the
     // remote control routes them to its debug file meanwhile).
     virtual ERemoteLoad LoadBoardFile(const std::string& path) = 0;
-    // Starts the current test as the Test command does, without showing the readiness
-    // warning. On Started, the test routine later calls CRemoteControl::TcpipSendTestReply.
+    // Starts the current test as the Test command does (readiness check, pending run action);
+    // the readiness warning goes through CPrompt, that is to the debug file. On Started, the
+    // test routine calls CRemoteControl::TcpipSendTestReply at the end of that run; any other
+    // answer owes nothing and is replied at once.
     virtual ERemoteTestStart StartTest() = 0;
     // Logs the current board now without asking for board information. False when the datalog
     // could not be opened or written, with the text of that failure in strError.

@@ -6,13 +6,13 @@
 
 class CRemoteControl;
 
-using TcpipHandler = void (CRemoteControl::*)(const std::vector<std::string>& request,
-                                              std::vector<std::string>& reply, int& deferred);
+using TcpipHandler = void (CRemoteControl::*)(const std::vector<std::string>& request, std::vector<std::string>& reply,
+                                              int& deferred);
 
 struct TCPIPHandlerDataStruct
 {
     const char* pszCommand;
     TcpipHandler pHandler;
-    int nDeferred;    // 1: the reply is sent after the test has run
-    int nTokenCount;  // fields of the request, the command name included
+    int nDeferred;   // 1: the reply is sent after the test has run
+    int nTokenCount; // fields of the request, the command name included
 };

@@ -170,23 +170,24 @@ void ExpectExchanges(CRemoteTestServer& server, const std::vector<ExchangeCase>&
 
 TEST_F(RemoteCommandTest, QueriesAreServedInAnyCaseWithStrayBlanksAndOnlyWithTheirTokenCount)
 {
-    ExpectExchanges(m_server, {
-        {"ZANTGetTotalTests", "ZANT_1|ZANTGetTotalTests|NoError||3"},
-        {"zantgettotaltests", "ZANT_1|zantgettotaltests|NoError||3"},
-        {"  ZANTGetTotalTests \t|", "ZANT_1|ZANTGetTotalTests|NoError||3"},
-        {"ZANTGetTotalTests\r", "ZANT_1|ZANTGetTotalTests|NoError||3"},
-        {"ZANTGetTotalTests|1", ("ZANT_1|ZANTGetTotalTests|" + kNotRecognised).c_str()},
-        {"ZANTGetTotalTests||", ("ZANT_1|ZANTGetTotalTests|" + kNotRecognised).c_str()},
-        {"ZANTGetSerial", "ZANT_1|ZANTGetSerial|NoError||4711"},
-        {"ZANTGetVersion", "ZANT_1|ZANTGetVersion|NoError||VIDOZ9i Vu2|V01.02.03.04|TCPIP8.11"},
-        {"ZanTGetVersion |", "ZANT_1|ZanTGetVersion|NoError||VIDOZ9i Vu2|V01.02.03.04|TCPIP8.11"},
-        // Without a "|" at its end the line gets one, so a blank after the last "|" is a field.
-        {"ZANTGetVersion| ", ("ZANT_1|ZANTGetVersion|" + kNotRecognised).c_str()},
-        {"ZANTFrobnicate", ("ZANT_1|ZANTFrobnicate|" + kNotRecognised).c_str()},
-        {"ZANTTest|1|2", ("ZANT_1|ZANTTest|" + kNotRecognised).c_str()},
-        {"ZANTDatalogNow|a|b", ("ZANT_1|ZANTDatalogNow|" + kNotRecognised).c_str()},
-        {"   ", ("ZANT_1||" + kNotRecognised).c_str()},
-    });
+    ExpectExchanges(m_server,
+                    {
+                        {"ZANTGetTotalTests", "ZANT_1|ZANTGetTotalTests|NoError||3"},
+                        {"zantgettotaltests", "ZANT_1|zantgettotaltests|NoError||3"},
+                        {"  ZANTGetTotalTests \t|", "ZANT_1|ZANTGetTotalTests|NoError||3"},
+                        {"ZANTGetTotalTests\r", "ZANT_1|ZANTGetTotalTests|NoError||3"},
+                        {"ZANTGetTotalTests|1", ("ZANT_1|ZANTGetTotalTests|" + kNotRecognised).c_str()},
+                        {"ZANTGetTotalTests||", ("ZANT_1|ZANTGetTotalTests|" + kNotRecognised).c_str()},
+                        {"ZANTGetSerial", "ZANT_1|ZANTGetSerial|NoError||4711"},
+                        {"ZANTGetVersion", "ZANT_1|ZANTGetVersion|NoError||VIDOZ9i Vu2|V01.02.03.04|TCPIP8.11"},
+                        {"ZanTGetVersion |", "ZANT_1|ZanTGetVersion|NoError||VIDOZ9i Vu2|V01.02.03.04|TCPIP8.11"},
+                        // Without a "|" at its end the line gets one, so a blank after the last "|" is a field.
+                        {"ZANTGetVersion| ", ("ZANT_1|ZANTGetVersion|" + kNotRecognised).c_str()},
+                        {"ZANTFrobnicate", ("ZANT_1|ZANTFrobnicate|" + kNotRecognised).c_str()},
+                        {"ZANTTest|1|2", ("ZANT_1|ZANTTest|" + kNotRecognised).c_str()},
+                        {"ZANTDatalogNow|a|b", ("ZANT_1|ZANTDatalogNow|" + kNotRecognised).c_str()},
+                        {"   ", ("ZANT_1||" + kNotRecognised).c_str()},
+                    });
 }
 
 TEST_F(RemoteCommandTest, EmptyLineGetsNoReplyAndTheNextCommandIsServed)
@@ -208,16 +209,18 @@ TEST_F(RemoteCommandTest, SerialNumberWithoutInstrumentAndInDemonstrationMode)
 
 TEST_F(RemoteCommandTest, SetCurrentTestInAndOutOfRangeEndsWithTheCurrentTest)
 {
-    ExpectExchanges(m_server, {
-        {"ZANTSetCurrentTest|2", "ZANT_1|ZANTSetCurrentTest|NoError||2"},
-        {"ZANTSetCurrentTest| 3 ", "ZANT_1|ZANTSetCurrentTest|NoError||3"},
-        {"ZANTSetCurrentTest|0", "ZANT_1|ZANTSetCurrentTest|Error|Request to load test 0 of 3 failed :(|3"},
-        {"ZANTSetCurrentTest|4", "ZANT_1|ZANTSetCurrentTest|Error|Request to load test 4 of 3 failed :(|3"},
-        {"ZANTSetCurrentTest|-1", "ZANT_1|ZANTSetCurrentTest|Error|Request to load test -1 of 3 failed :(|3"},
-        {"ZANTSetCurrentTest|two", "ZANT_1|ZANTSetCurrentTest|Error|Request to load test 0 of 3 failed :(|3"},
-        {"zantsetcurrenttest|1x", "ZANT_1|zantsetcurrenttest|NoError||1"},
-        {"ZANTSetCurrentTest", ("ZANT_1|ZANTSetCurrentTest|" + kNotRecognised).c_str()},
-    });
+    ExpectExchanges(
+        m_server,
+        {
+            {"ZANTSetCurrentTest|2", "ZANT_1|ZANTSetCurrentTest|NoError||2"},
+            {"ZANTSetCurrentTest| 3 ", "ZANT_1|ZANTSetCurrentTest|NoError||3"},
+            {"ZANTSetCurrentTest|0", "ZANT_1|ZANTSetCurrentTest|Error|Request to load test 0 of 3 failed :(|3"},
+            {"ZANTSetCurrentTest|4", "ZANT_1|ZANTSetCurrentTest|Error|Request to load test 4 of 3 failed :(|3"},
+            {"ZANTSetCurrentTest|-1", "ZANT_1|ZANTSetCurrentTest|Error|Request to load test -1 of 3 failed :(|3"},
+            {"ZANTSetCurrentTest|two", "ZANT_1|ZANTSetCurrentTest|Error|Request to load test 0 of 3 failed :(|3"},
+            {"zantsetcurrenttest|1x", "ZANT_1|zantsetcurrenttest|NoError||1"},
+            {"ZANTSetCurrentTest", ("ZANT_1|ZANTSetCurrentTest|" + kNotRecognised).c_str()},
+        });
     EXPECT_EQ(m_station.m_nCurrent, 0);
     EXPECT_TRUE(Contains(DebugLines(), "Request to load test 4 of 3 failed :("));
 
@@ -319,8 +322,7 @@ TEST_F(RemoteCommandTest, TestThatCannotStartIsAnsweredAtOnceAndOwesNothing)
          "ZANT_1|ZANTTestN|Error|Cannot test currently selected Item in list (EOF?) ", 1},
         {"ZANTTestN|9", true, 0, ERemoteTestStart::Started,
          "ZANT_1|ZANTTestN|Error|Request to load test 9 of 3 failed :(|1", 0},
-        {"ZANTTestN|2", false, 0, ERemoteTestStart::Started, "ZANT_1|ZANTTestN|Error|Zant hardware - no response",
-         0},
+        {"ZANTTestN|2", false, 0, ERemoteTestStart::Started, "ZANT_1|ZANTTestN|Error|Zant hardware - no response", 0},
     };
     for (const RefusalCase& c : cases)
     {
@@ -445,15 +447,37 @@ TEST_F(RemoteCommandTest, SoakOfFiveHundredCommandsSurvivesTheServerGoingAndComi
         }
         const int nTest = i % 3 + 1;
         const std::string request = (i % 2 == 0) ? "ZANTSetCurrentTest|" + std::to_string(nTest) : "ZANTGetTotalTests";
-        const std::string expected = (i % 2 == 0)
-                                         ? "ZANT_1|ZANTSetCurrentTest|NoError||" + std::to_string(nTest)
-                                         : "ZANT_1|ZANTGetTotalTests|NoError||3";
+        const std::string expected = (i % 2 == 0) ? "ZANT_1|ZANTSetCurrentTest|NoError||" + std::to_string(nTest)
+                                                  : "ZANT_1|ZANTGetTotalTests|NoError||3";
         const std::string reply = Exchange(request);
         ASSERT_EQ(reply, expected) << "command " << i;
         ++nReplies;
     }
     EXPECT_EQ(nReplies, 500);
     EXPECT_TRUE(m_server.NothingWithin(200ms));
+}
+
+TEST(OrvinSocket, DebugFileIsWrittenOnlyWhileItHasAName)
+{
+    zant::test::CTempDir dir;
+    const std::string path = dir.File("link.txt");
+    {
+        COrvinSocket socket;
+        socket.EnableDebugFile(path.c_str(), FALSE);
+        socket.EnableDebugFile("", TRUE);
+        socket.WriteDebug("Rxd Str :", "lost");
+        EXPECT_FALSE(CFilePath::Exists(path));
+        socket.EnableDebugFile(path.c_str(), TRUE);
+        socket.WriteDebug(nullptr, "one");
+        socket.EnableDebugFile(path.c_str(), FALSE);
+        socket.WriteDebug("Rxd Str :", "lost");
+        socket.EnableDebugFile(path.c_str(), TRUE);
+        socket.WriteDebug("Txd Str :", "two");
+    }
+    std::string text = zant::test::ReadFile(path);
+    text = std::regex_replace(text, std::regex(R"(\d{2}-[A-Z][a-z]{2}-\d{2} \d{2}:\d{2}:\d{2} )"), "");
+    EXPECT_EQ(text, "EnableDebugFile() :\r\none\r\nDebug File Closed\r\nEnableDebugFile() :\r\nTxd Str :two\r\n"
+                    "Debug File Closed\r\n");
 }
 
 TEST(RemoteSettings, StartReadsTheSettingsAndAnEmptyServerIsTheLocalHost)

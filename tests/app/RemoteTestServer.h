@@ -122,10 +122,7 @@ public:
     }
 
     // True when nothing arrives within the time (the station's tick runs meanwhile).
-    bool NothingWithin(std::chrono::milliseconds time)
-    {
-        return !ReadLine(time).has_value();
-    }
+    bool NothingWithin(std::chrono::milliseconds time) { return !ReadLine(time).has_value(); }
 
 private:
     Pump m_pump;
