@@ -150,7 +150,9 @@ std::vector<std::string> CRemoteControl::ServeRequest(const std::vector<std::str
     int deferred = 0;
     {
         CRemotePrompt prompt(m_pSocket.get());
+        m_pPrompt = &prompt;
         ServeWithTable(request, reply, deferred);
+        m_pPrompt = nullptr;
     }
     if (deferred & 1)
         return {};
@@ -397,6 +399,8 @@ void CRemoteControl::TcpipDatalogNow(const std::vector<std::string>& request, st
     std::string strError;
     if (!m_station.DatalogNow(info, strError))
     {
+        if (strError.empty() && m_pPrompt != nullptr)
+            strError = m_pPrompt->GetLastMessage();
         reply = {LoadStr(kIdError), OneLine(strError)};
         return;
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CRemotePrompt;
 class CRemoteSettings;
 class CZantTCPIPSocket;
 
@@ -80,6 +81,7 @@ private:
     IRemoteStation& m_station;
     std::unique_ptr<CZantTCPIPSocket> m_pSocket; // nullptr while remote control is off
     std::vector<TCPIPHandlerDataStruct> m_CommandTable;
-    bool m_bTcpipTestPending = false; // a test reply is owed
-    std::string m_strPendingCommand;  // the command field of that reply
+    bool m_bTcpipTestPending = false;   // a test reply is owed
+    std::string m_strPendingCommand;    // the command field of that reply
+    CRemotePrompt* m_pPrompt = nullptr; // where the messages go while a command is served
 };

@@ -87,6 +87,7 @@ public:
     // answer owes nothing and is replied at once.
     virtual ERemoteTestStart StartTest() = 0;
     // Logs the current board now without asking for board information. False when the datalog
-    // could not be opened or written, with the text of that failure in strError.
+    // could not be opened or written, with the text of that failure in strError (left empty: the
+    // text of the last message the log showed). True also when there was nothing to log.
     virtual bool DatalogNow(const SRemoteBoardInfo& info, std::string& strError) = 0;
 };

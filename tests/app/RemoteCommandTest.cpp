@@ -56,6 +56,11 @@ public:
     }
     bool DatalogNow(const SRemoteBoardInfo& info, std::string& strError) override
     {
+        if (!m_strDatalogMessage.empty())
+        {
+            CPrompt::Message(m_strDatalogMessage, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
         if (!m_strDatalogError.empty())
         {
             strError = m_strDatalogError;
@@ -79,6 +84,7 @@ public:
     ERemoteTestStart m_start = ERemoteTestStart::Started;
     int m_nStarts = 0;
     std::string m_strDatalogError;
+    std::string m_strDatalogMessage; // shown as a message, with no error text of its own
     std::vector<SRemoteBoardInfo> m_logged;
 };
 
@@ -392,6 +398,11 @@ TEST_F(RemoteCommandTest, DatalogNowLogsWithTheGivenFieldsOrSaysWhyNot)
               "ZANT_1|ZANTDatalogNow|Error|Failed to open file - '/data/board.zlf' ");
 
     m_station.m_strDatalogError.clear();
+    m_station.m_strDatalogMessage = "Failed to open file -\n'/data/other.zlf'";
+    EXPECT_EQ(Exchange("ZANTDatalogNow|1|2|3|4"),
+              "ZANT_1|ZANTDatalogNow|Error|Failed to open file - '/data/other.zlf'");
+
+    m_station.m_strDatalogMessage.clear();
     m_station.m_bModified = true;
     const std::string modified = "Cannot Datalog - Test List contents modified from origional file!";
     EXPECT_EQ(Exchange("zantdatalognow|1|2|3|4"), "ZANT_1|zantdatalognow|Error|" + modified);
