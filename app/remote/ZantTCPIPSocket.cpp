@@ -27,17 +27,9 @@ void CZantTCPIPSocket::SendMsg(const std::vector<std::string>& fields)
     SendString(JoinReply(m_strID, fields).c_str());
 }
 
-void CZantTCPIPSocket::SplitLine(const std::string& text, std::vector<std::string>& fields)
+void CZantTCPIPSocket::SplitLine(const std::string& line, std::vector<std::string>& fields)
 {
     fields.clear();
-    // A "|" after the last field is allowed, and so is white space after it (a carriage
-    // return before the line feed): such a "|" ends the line.
-    std::string line = text;
-    std::size_t nLast = line.size();
-    while (nLast > 0 && IsBlank(line[nLast - 1]))
-        --nLast;
-    if (nLast > 0 && line[nLast - 1] == '|')
-        line.resize(nLast);
     std::size_t nStart = 0;
     while (nStart < line.size())
     {

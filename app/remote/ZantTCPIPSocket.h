@@ -20,9 +20,8 @@ public:
     // Sends the identifier followed by "|" and each field (no "|" at the end).
     void SendMsg(const std::vector<std::string>& fields);
 
-    // The fields of a request line: a "|" ends the last field when the line has none at its end
-    // (white space after a final "|" does not count); each field loses its leading and trailing
-    // white space.
+    // The fields of a request line: a "|" ends the last field when the line has none at its end;
+    // each field loses its leading and trailing white space.
     static void SplitLine(const std::string& line, std::vector<std::string>& fields);
     // The reply line: id, then "|" and each field.
     static std::string JoinReply(const std::string& id, const std::vector<std::string>& fields);
