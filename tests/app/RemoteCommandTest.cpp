@@ -494,6 +494,8 @@ TEST(OrvinSocket, DebugFileIsWrittenOnlyWhileItHasAName)
 TEST(RemoteSettings, StartReadsTheSettingsAndAnEmptyServerIsTheLocalHost)
 {
     CRegWrap reg("Software\\Orvin\\Orvin VIDOZ9i\\RemoteTest", HKEY_CURRENT_USER);
+    for (const char* name : {"TCPIPEnabled", "TCPIPID", "EnableTCPIPDbgFile", "TCPIPPort", "TCPIPServer"})
+        reg.DeleteValue(name);
     CRemoteSettings defaults;
     defaults.Read(reg);
     EXPECT_EQ(defaults.m_dwEnabled, 1u);
