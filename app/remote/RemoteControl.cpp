@@ -5,6 +5,7 @@
 #include "app/remote/ZantTCPIPSocket.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
+#include "model/TestSetup.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -243,6 +244,19 @@ void CRemoteControl::TcpipSendTestReply(const SRemoteTestOutcome& outcome)
     m_bTcpipTestPending = false;
     m_strPendingCommand.clear();
     SendReply(reply);
+}
+
+SRemoteTestOutcome CRemoteControl::MakeTestOutcome(int nTest, const CTestSetup& test, bool bNewResult)
+{
+    SRemoteTestOutcome outcome;
+    outcome.nTest = nTest;
+    outcome.strDescription = test.m_strDescription;
+    outcome.bNewResult = bNewResult && test.m_Result.m_bHasResult != FALSE;
+    outcome.bPass = test.m_Result.m_nStatus == StatusPass;
+    outcome.dMean = test.m_Result.m_dMean;
+    outcome.dMinimum = test.m_Result.m_dMin;
+    outcome.dMaximum = test.m_Result.m_dMax;
+    return outcome;
 }
 
 std::vector<std::string> CRemoteControl::FormatTestReply(const SRemoteTestOutcome& outcome)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CRemotePrompt;
+class CTestSetup;
 class CRemoteSettings;
 class CZantTCPIPSocket;
 
@@ -56,6 +57,9 @@ public:
     bool IsTestReplyOwed() const { return m_bTcpipTestPending; }
     // Sends the owed test reply for the run that has just ended, and owes nothing more.
     void TcpipSendTestReply(const SRemoteTestOutcome& outcome);
+    // What the test routine reports of test nTest (from 0) after a run; bNewResult: the run
+    // stored a new result in it (a result counts only when the test holds one).
+    static SRemoteTestOutcome MakeTestOutcome(int nTest, const CTestSetup& test, bool bNewResult);
     // The fields of that reply after the command field.
     static std::vector<std::string> FormatTestReply(const SRemoteTestOutcome& outcome);
 

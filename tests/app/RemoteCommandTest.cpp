@@ -6,9 +6,11 @@
 #include "app/remote/OrvinSocket.h"
 #include "app/remote/RemoteControl.h"
 #include "app/remote/RemoteSettings.h"
+#include "app/remote/ZantTCPIPSocket.h"
 #include "foundation/OrvinDebugTextFile.h"
 #include "foundation/Prompt.h"
 #include "foundation/RegWrap.h"
+#include "model/TestSetup.h"
 #include "support/TestSupport.h"
 #include "wirebridge/Wirebridge.h"
 
@@ -466,6 +468,42 @@ TEST_F(RemoteCommandTest, SoakOfFiveHundredCommandsSurvivesTheServerGoingAndComi
     }
     EXPECT_EQ(nReplies, 500);
     EXPECT_TRUE(m_server.NothingWithin(200ms));
+}
+
+TEST(RemoteTestReply, FieldsOfATestAfterItsRun)
+{
+    struct OutcomeCase
+    {
+        BOOL bHasResult;
+        int nStatus;
+        bool bNewResult;
+        const char* fields;
+    };
+    const OutcomeCase cases[] = {
+        {TRUE, StatusPass, true, "NoError||3|Via 7|Pass|49.99|-1.00|400.00"},
+        {TRUE, StatusIntermediate, true, "NoError||3|Via 7|Fail|49.99|-1.00|400.00"},
+        {TRUE, StatusFail, true, "NoError||3|Via 7|Fail|49.99|-1.00|400.00"},
+        // A failed measurement or a probe verification in its place: the old result is not new.
+        {TRUE, StatusPass, false, "NoError||3|Via 7|Error|Error|Error|Error"},
+        {FALSE, StatusUntested, true, "NoError||3|Via 7|Error|Error|Error|Error"},
+    };
+    for (const OutcomeCase& c : cases)
+    {
+        CTestSetup test(false);
+        test.m_strDescription = "Via 7";
+        test.m_Result.m_bHasResult = c.bHasResult;
+        test.m_Result.m_nStatus = c.nStatus;
+        test.m_Result.m_dMean = 49.994;
+        test.m_Result.m_dMin = -0.996;
+        test.m_Result.m_dMax = 400.0;
+        const std::vector<std::string> fields =
+            CRemoteControl::FormatTestReply(CRemoteControl::MakeTestOutcome(2, test, c.bNewResult));
+        EXPECT_EQ(CZantTCPIPSocket::JoinReply("", fields), std::string("|") + c.fields) << c.fields;
+    }
+    // With no current test the reply says the test could not be run.
+    SRemoteTestOutcome none;
+    EXPECT_EQ(CZantTCPIPSocket::JoinReply("", CRemoteControl::FormatTestReply(none)),
+              "|Error|Cannot test currently selected Item in list (EOF?) ");
 }
 
 TEST(OrvinSocket, DebugFileIsWrittenOnlyWhileItHasAName)
