@@ -50,7 +50,7 @@ public:
     void SetAutoAdvance(int) override {}
     bool IsModified() const override { return false; }
     ERemoteLoad LoadBoardFile(const std::string&) override { return ERemoteLoad::LoadError; }
-    ERemoteTestStart StartTest() override { return ERemoteTestStart::NotReady; }
+    ERemoteTestStart StartRemoteTest() override { return ERemoteTestStart::NotReady; }
     bool DatalogNow(const SRemoteBoardInfo&, std::string&) override { return true; }
 };
 

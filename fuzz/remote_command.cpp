@@ -42,7 +42,7 @@ public:
     void SetAutoAdvance(int nMode) override { Check(nMode >= 0 && nMode <= 2); }
     bool IsModified() const override { return (m_nState & 16) != 0; }
     ERemoteLoad LoadBoardFile(const std::string&) override { return ERemoteLoad::LoadError; }
-    ERemoteTestStart StartTest() override
+    ERemoteTestStart StartRemoteTest() override
     {
         return (m_nState & 32) ? ERemoteTestStart::Started : ERemoteTestStart::NotReady;
     }

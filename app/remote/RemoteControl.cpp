@@ -219,7 +219,7 @@ void CRemoteControl::TcpipTest(const std::vector<std::string>& request, std::vec
     // finds it; a run that cannot start owes nothing.
     m_bTcpipTestPending = true;
     m_strPendingCommand = request.front();
-    switch (m_station.StartTest())
+    switch (m_station.StartRemoteTest())
     {
     case ERemoteTestStart::Started:
         deferred = 1;

@@ -85,7 +85,7 @@ public:
     // the readiness warning goes through CPrompt, that is to the debug file. On Started, the
     // test routine calls CRemoteControl::TcpipSendTestReply at the end of that run; any other
     // answer owes nothing and is replied at once.
-    virtual ERemoteTestStart StartTest() = 0;
+    virtual ERemoteTestStart StartRemoteTest() = 0;
     // Logs the current board now without asking for board information. False when the datalog
     // could not be opened or written, with the text of that failure in strError (left empty: the
     // text of the last message the log showed). True also when there was nothing to log.

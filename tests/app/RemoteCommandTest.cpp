@@ -51,7 +51,7 @@ public:
             CPrompt::Message(m_strLoadMessage, MB_OK | MB_ICONEXCLAMATION);
         return m_load;
     }
-    ERemoteTestStart StartTest() override
+    ERemoteTestStart StartRemoteTest() override
     {
         ++m_nStarts;
         return m_start;
