@@ -77,8 +77,7 @@ bool CRemoteControl::StartTCPIP(const CRemoteSettings& settings)
         return false;
     StopTCPIP();
     BuildCommandTable();
-    const std::string id = settings.m_strID;
-    m_pSocket = std::make_unique<CZantTCPIPSocket>(id.c_str());
+    m_pSocket = std::make_unique<CZantTCPIPSocket>(settings.m_strID.c_str());
     if (settings.m_dwDebugFile != 0)
         m_pSocket->EnableDebugFile(kDebugFileName, TRUE);
     std::string server = settings.m_strServer;
