@@ -4,6 +4,13 @@
 // its test has run. The main window owns one, starts and stops it with the settings, lets it
 // serve one received command per remote-control tick and hands it the outcome of every test
 // run while a test reply is owed. Everything runs on the user-interface thread.
+//
+// The main window's part: StartTCPIP reads CRemoteSettings from the settings key and starts
+// its 250 ms remote-control timer (429) when StartTCPIP here gives true; StopTCPIP stops the
+// timer first. The timer only asks for pending action 5, whose run calls
+// DispatchRemoteCommand. The test routine ends every run, whatever its outcome, with
+// TcpipSendTestReply(MakeTestOutcome(...)) while IsTestReplyOwed(). The status bar's remote
+// part shows GetSocketStateText() while IsOn().
 #include "app/remote/RemoteStation.h"
 #include "app/remote/TCPIPHandlerDataStruct.h"
 
