@@ -1,0 +1,140 @@
+#pragma once
+// The main window: toolbar, status bar and the three panes of the board document in two
+// nested splitters that keep their proportions across resizes and runs (test list and
+// waveform side by side above, the datalog below); the program's timers (instrument ping
+// and probe-verification countdown, unattended re-run, remote-control poll), the start-up
+// picture, dropped files, and the commands that have a handler on the frame.
+#include "foundation/Types.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class CDatalogView;
+class CWaveformView;
+class CZant32App;
+class CZant32Doc;
+class CZant32View;
+class CZantSplitterWnd;
+class CZantTCPIPSocket;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr const char* kWindowClass = "OrvinVIDOZ9i";
+    static constexpr int kPingTimer = 120;
+    static constexpr int kUnattendedTimer = 125;
+    static constexpr int kRemoteTimer = 429;
+    static constexpr int kPingPeriodMs = 1000;
+    static constexpr int kRemotePeriodMs = 250;
+    static constexpr int kIdleUpdateMs = 200;
+
+    // The panes' state the status bar shows, read from memory only.
+    struct SInstrumentPaneState
+    {
+        bool bPresent = false;
+        std::string strModel;
+        std::string strSerial;
+        int nWarmUpSeconds = 0;
+        bool bRemote = false;
+        std::string strSocketState;
+        bool bUnattended = false;
+    };
+
+    CMainFrame(CZant32App& app, CZant32Doc& doc);
+    ~CMainFrame() override; // writes "AutoAdvance"
+
+    // Builds bars and timers (frame creation) and the splitters with their panes.
+    bool OnCreate();
+    bool OnCreateClient();
+
+    // --- status bar texts ----------------------------------------------------------------
+    static std::string FormatTestStepPane(int nTests, int nCurrent, int nSelected);
+    static std::string FormatLoggedPane(int nLines, int nSelected);
+    static std::string FormatLoggingPane(bool bAutolog);
+    static std::string FormatInstrumentPane(const SInstrumentPaneState& state);
+    static std::string FormatVersionPane();
+    static std::string FormatDouble(double value);
+    // Refreshes the status-bar panes and the enabled and ticked state of every command.
+    void UpdateIdleState();
+    QLabel* StatusPane(UINT id) const;
+
+    // --- timers and pending actions --------------------------------------------------------
+    void OnTimer(int nTimer);
+    // Carries out pending actions 1, 2, 5 and 7 (the test loop and the remote control give
+    // them their work); clears or replaces the code.
+    void RunPendingAction(int code);
+    int m_nLastPendingRun = 0;
+    // The remote-control link (off until remote control is configured).
+    void StartTCPIP();
+    void StopTCPIP();
+    // Another start of the program asked for a test.
+    void OnRunTestMessage();
+    // Another start of the program asked this window to the front.
+    void BringToFront();
+
+    // --- commands --------------------------------------------------------------------------
+    // The action of a command id (nullptr when the menus lack it).
+    QAction* GetCommand(UINT id) const;
+    // Gives a command its handler and optional update rule; a command without one is disabled.
+    void SetCommandHandler(UINT id, std::function<void()> handler, std::function<void(QAction&)> update = {});
+    void OnLogoff();
+
+    // Writes the splitter proportions ("VerticalSplitPercent", "HorizontalSplitPercent").
+    void SaveSplitterPercents();
+
+    // Members, in the frame's order.
+    int m_nPrintPane = 0;
+    QToolBar* m_wndToolBar = nullptr;
+    CZantSplitterWnd* m_wndSplitterOuter = nullptr;
+    CZantSplitterWnd* m_wndSplitterInner = nullptr;
+    CZant32View* m_pTestListView = nullptr;
+    CWaveformView* m_pWaveformView = nullptr;
+    CDatalogView* m_pDatalogView = nullptr;
+    BOOL m_bTestBusy = FALSE;
+    int m_nAutoAdvance = 0;   // 0 "Off", 1 "On Pass", 2 "After Test"
+    BOOL m_bUnattended = FALSE;
+    BOOL m_bTcpipTestPending = FALSE;
+    std::string m_strPendingCommand;
+    CZantTCPIPSocket* m_pSocket = nullptr; // remote-control link; nullptr while it is off
+    QTimer m_timerPing;        // 120
+    QTimer m_timerUnattended;  // 125
+    QTimer m_timerRemote;      // 429
+    QTimer m_timerIdleUpdate;  // status bar and command states
+
+    // The frame's title from the document ("Untitled - Orvin VIDOZ9i").
+    void UpdateTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    struct SCommand
+    {
+        QAction* action = nullptr;
+        std::function<void()> handler;
+        std::function<void(QAction&)> update;
+    };
+
+    QAction* MakeCommand(UINT id, const QString& key = QString());
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void InstallFrameCommands();
+
+    CZant32App& m_app;
+    CZant32Doc& m_doc;
+    std::map<UINT, SCommand> m_Commands;
+    std::map<UINT, QLabel*> m_StatusPanes;
+    QLabel* m_pMessagePane = nullptr;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// Keeps a second copy of the program from running for the same user and settings file. The
+// first copy listens on a local socket named after the instance mutex; a later copy finds it
+// there, asks it to come to the front (or to run a test) and ends. The socket is reachable by
+// its owner only; a name left behind by a copy that crashed is removed when nobody answers.
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+class CSingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char* kMutexName = "VIDOZ9iMutex";
+    static constexpr const char* kActivateMessage = "activate";
+    static constexpr const char* kRunTestMessage = "runtest";
+
+    explicit CSingleInstance(QObject* parent = nullptr);
+    ~CSingleInstance() override;
+
+    // The socket name of this user and settings file: the mutex name, the user id and a hash
+    // of the settings file in use, in the user's runtime folder when there is one.
+    static QString ServerName();
+
+    // TRUE when this copy is the first and now listens; FALSE when another copy answers (or
+    // the name cannot be taken), after which the caller sends it a message and ends.
+    bool Claim();
+    bool IsClaimed() const { return m_pServer != nullptr; }
+
+    // Sends one message line to the copy that holds the name; TRUE when it was delivered.
+    static bool SendToRunning(const char* message, int timeoutMs = 1000);
+
+    // Gives up the name (also done by the destructor).
+    void Release();
+
+signals:
+    void activateRequested();
+    void runTestRequested();
+
+private:
+    void OnNewConnection();
+    void OnReadyRead(QLocalSocket* socket);
+
+    std::unique_ptr<QLocalServer> m_pServer;
+};

@@ -1,0 +1,541 @@
+#include "app/Zant32App.h"
+
+#include "app/AppSettings.h"
+#include "app/HardwareWarning.h"
+#include "app/IdleRunner.h"
+#include "app/LanguageFile.h"
+#include "app/MainFrame.h"
+#include "app/QtText.h"
+#include "app/SingleInstance.h"
+#include "app/SplashWnd.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/OperatorPermissions.h"
+#include "app/dialogs/PasswordStore.h"
+#include "app/dialogs/PswdValidate.h"
+#include "app/document/Zant32Doc.h"
+#include "app/views/StatusImageList.h"
+#include "foundation/FilePath.h"
+#include "foundation/FileVersionInfo.h"
+#include "foundation/Numbers.h"
+#include "foundation/Prompt.h"
+#include "foundation/StringTable.h"
+#include "foundation/controls/HotLink.h"
+#include "model/OrvinSIStructures.h"
+#include "platform/AtomicFile.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+QPoint g_ptTestEditorDlgPos;
+QPoint g_ptDatalogInfoDlgPos;
+
+namespace
+{
+
+CZant32App* g_pApp = nullptr;
+
+} // namespace
+
+CZant32App::CZant32App(QObject* parent) : QObject(parent)
+{
+    g_pApp = this;
+    m_pIdleRunner = std::make_unique<CIdleRunner>();
+    m_pIdleRunner->SetAction([this] { return OnIdle() != 0; });
+    m_pIdleRunner->SetBlockedCheck([] { return CIdleRunner::IsModalOpen(); });
+}
+
+CZant32App::~CZant32App()
+{
+    if (m_bStarted)
+        ExitInstance();
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+CZant32App* CZant32App::Get() { return g_pApp; }
+
+std::string CZant32App::GetExeDirectory()
+{
+    const CFilePath exe = CFilePath::ExePath();
+    return exe.m_strDrive + exe.m_strDir;
+}
+
+// --- start-up -----------------------------------------------------------------------------
+
+BOOL CZant32App::InitInstance(const QStringList& args)
+{
+    // One copy per user and settings file: a second start brings the first to the front.
+    if (m_bSingleInstance)
+    {
+        m_pInstance = std::make_unique<CSingleInstance>();
+        if (!m_pInstance->Claim())
+        {
+            CSingleInstance::SendToRunning(CSingleInstance::kActivateMessage);
+            m_pInstance.reset();
+            return FALSE;
+        }
+        connect(m_pInstance.get(), &CSingleInstance::activateRequested, this, &CZant32App::OnActivateRequested);
+        connect(m_pInstance.get(), &CSingleInstance::runTestRequested, this, &CZant32App::OnRunTestRequested);
+    }
+    m_bStarted = true;
+    CSplashWnd::EnableSplashScreen(m_bShowSplash);
+
+    LoadLanguage(GetExeDirectory());
+    CreateFonts();
+    m_pImageList = std::make_unique<CStatusImageList>();
+    m_pSIStructures = std::make_unique<COrvinSIStructures>();
+
+    ReadFirstSettings();
+
+    // The document with its frame and panes. Until board files can be opened the program
+    // starts with an empty board.
+    m_pDocument = std::make_unique<CZant32Doc>();
+    m_pDocument->OnNewDocument();
+    m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
+    if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
+        return FALSE;
+    m_pMainFrame->UpdateTitle();
+    for (int i = 1; i < args.size(); ++i)
+        if (!args[i].startsWith('-'))
+            OpenDocumentFile(FromQt(args[i]));
+    m_pMainFrame->resize(1100, 760);
+    if (m_bShowWindow)
+        m_pMainFrame->show();
+
+    ConnectInstrument();
+    ReadSecondSettings();
+
+    m_pOperatorPermissions = std::make_unique<COperatorPermissions>();
+    m_pOperatorPermissions->SetAll(FALSE);
+    m_pOperatorPermissions->Load();
+    m_pAdminPermissions = std::make_unique<COperatorPermissions>();
+    m_pAdminPermissions->SetAll(TRUE);
+
+    // First use: the settings sheet opens here once it exists; the step is then done.
+    if (CAppSettings::GetDWORD("UserIsAVirgin", 1) != 0)
+        CAppSettings::SetDWORD("UserIsAVirgin", 0);
+
+    m_pMainFrame->StartTCPIP();
+
+    if (!m_bDemonstrationMode && IsInstrumentPresent())
+    {
+        UpdateHardwareWarning();
+        if (!m_strHardwareWarning.empty())
+            CPrompt::Message(m_strHardwareWarning, MB_OK | MB_ICONINFORMATION);
+    }
+
+    m_pDocument->UpdateAllViews(nullptr, HintCurrentTest);
+    m_pMainFrame->UpdateIdleState();
+    return TRUE;
+}
+
+void CZant32App::ReadFirstSettings()
+{
+    m_strTestfileDir = CAppSettings::GetString("TestfileDir", GetExeDirectory() + "Testfiles" + "/");
+    m_strLogfileDir = CAppSettings::GetString("LogfileDir", "");
+    for (int i = 0; i < 4; ++i)
+        m_strUserField[i] = CAppSettings::GetString(zant::Format("UserField%d", i + 1).c_str(), "");
+    m_bDemonstrationMode = CAppSettings::GetDWORD("DemonstrationMode", 0) != 0 ? TRUE : FALSE;
+    m_strWaveformDir = CAppSettings::GetString("WaveformDir", "");
+    m_dDelayBeforeAutoAdvance = CAppSettings::GetDouble("DelayBeforeAutoAdvance", 0.0);
+    CreateInstrument(CAppSettings::GetString("AttachedHardwareModel", LoadStr(806)).c_str());
+    LoadProbeLogSettings();
+    // In the timed mode the first test after start-up asks for a probe verification.
+    m_nProbeLogSecondsLeft = 0;
+    const std::string scheme = CAppSettings::GetString("CurrentClrScheme", LoadStr(445));
+    m_ColourScheme.LoadFromRegistry((std::string(CColorListArr::kSchemesKey) + "\\" + scheme).c_str(), FALSE);
+}
+
+void CZant32App::ReadSecondSettings()
+{
+    m_strStationID = CAppSettings::GetString("StationID", LoadStr(184));
+    m_strDateFormat = LoadUserDateFormat();
+    m_bConfirmSetupDelete = CAppSettings::GetDWORD("ConfirmSetupDelete", 1) != 0 ? TRUE : FALSE;
+    m_bConfirmWaveformClear = CAppSettings::GetDWORD("ConfirmWaveformClear", 0) != 0 ? TRUE : FALSE;
+    m_bBeepOnPass = CAppSettings::GetDWORD("BeepOnPass", 0) != 0 ? TRUE : FALSE;
+    m_strBeepPassWavFile = CAppSettings::GetString("BeepPassWavFile", "");
+    m_bBeepOnFail = CAppSettings::GetDWORD("BeepOnFail", 0) != 0 ? TRUE : FALSE;
+    m_strBeepFailWavFile = CAppSettings::GetString("BeepFailWavFile", "");
+    m_bDupeCheckSerialNumbers = CAppSettings::GetDWORD("DupeCheckSerialNumbers", 1) != 0 ? TRUE : FALSE;
+    g_ptTestEditorDlgPos = QPoint(static_cast<int>(CAppSettings::GetDWORD("TestEditorDlgXPosition", 0)),
+                                  static_cast<int>(CAppSettings::GetDWORD("TestEditorDlgYPosition", 0)));
+    g_ptDatalogInfoDlgPos = QPoint(static_cast<int>(CAppSettings::GetDWORD("DatalogInfoDlgXPosition", 0)),
+                                   static_cast<int>(CAppSettings::GetDWORD("DatalogInfoDlgYPosition", 0)));
+}
+
+int CZant32App::ExitInstance()
+{
+    if (!m_bStarted)
+        return 0;
+    m_bStarted = false;
+    CAppSettings::SetDWORD("TestEditorDlgXPosition", static_cast<DWORD>(g_ptTestEditorDlgPos.x()));
+    CAppSettings::SetDWORD("TestEditorDlgYPosition", static_cast<DWORD>(g_ptTestEditorDlgPos.y()));
+    CAppSettings::SetDWORD("DatalogInfoDlgXPosition", static_cast<DWORD>(g_ptDatalogInfoDlgPos.x()));
+    CAppSettings::SetDWORD("DatalogInfoDlgYPosition", static_cast<DWORD>(g_ptDatalogInfoDlgPos.y()));
+    CSplashWnd::HideSplashScreen();
+    m_pMainFrame.reset();
+    m_pDocument.reset();
+    m_pFont.reset();
+    m_pImageList.reset();
+    m_pSIStructures.reset();
+    m_pInstrument = nullptr;
+    m_pInstance.reset();
+    m_pOperatorPermissions.reset();
+    m_pAdminPermissions.reset();
+    return 0;
+}
+
+void CZant32App::OnActivateRequested()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->BringToFront();
+}
+
+void CZant32App::OnRunTestRequested()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->OnRunTestMessage();
+}
+
+// --- pending action -----------------------------------------------------------------------
+
+BOOL CZant32App::OnIdle(long)
+{
+    const int code = m_nPendingAction;
+    switch (code)
+    {
+    case PendingAdvance:
+    case PendingRunTest:
+    case PendingRemoteCommand:
+    case PendingAdvanceAndRun:
+        if (m_pMainFrame)
+            m_pMainFrame->RunPendingAction(code);
+        else
+            m_nPendingAction = PendingNone;
+        break;
+    case PendingShowBoardDetails:
+    case PendingEditBoardDetails:
+        if (m_pDocument)
+            m_pDocument->EditBoardDetails(code == PendingShowBoardDetails ? TRUE : FALSE);
+        m_nPendingAction = PendingNone;
+        break;
+    case PendingImportInfo:
+        // The question about the import information belongs to the reading of older boards.
+        m_nPendingAction = PendingNone;
+        break;
+    default:
+        break;
+    }
+    if (m_pMainFrame && code != PendingNone)
+        m_pMainFrame->UpdateIdleState();
+    return m_nPendingAction != PendingNone ? TRUE : FALSE;
+}
+
+void CZant32App::SetPendingAction(int code)
+{
+    // Only the codes of the table: an unknown code would keep the runner coming round forever.
+    if (code < PendingNone || code > PendingAdvanceAndRun)
+        return;
+    m_nPendingAction = code;
+    if (code != PendingNone)
+        m_pIdleRunner->Kick();
+}
+
+bool CZant32App::RequestPendingAction(int code)
+{
+    if (m_nPendingAction != PendingNone)
+        return false;
+    SetPendingAction(code);
+    return m_nPendingAction == code;
+}
+
+bool CZant32App::IsActionBlocked() const { return m_pIdleRunner->IsRunning() || CIdleRunner::IsModalOpen(); }
+
+// --- colours ------------------------------------------------------------------------------
+
+COLORREF CZant32App::GetColour(UINT itemId) const
+{
+    const CColorListItem* item = m_ColourScheme.FindById(itemId);
+    return item ? item->m_crColour : 0;
+}
+
+// --- instrument ---------------------------------------------------------------------------
+
+void CZant32App::CreateInstrument(const char* modelName)
+{
+    // The model: the option model only for its exact name, the standard model otherwise.
+    m_nInstrumentModel = (modelName && LoadStr(807) == modelName) ? 9 : 7;
+    // The instrument object of that model is made here once the driver offers it; until then
+    // the program runs without an instrument ("No TDR Found").
+    m_pInstrument = nullptr;
+}
+
+void CZant32App::ConnectInstrument()
+{
+    if (m_bDemonstrationMode || !m_pInstrument)
+        return;
+}
+
+bool CZant32App::IsInstrumentPresent() const { return m_pInstrument != nullptr; }
+
+void CZant32App::SelectTestChannel(CTestSetup*)
+{
+    // The instrument shows the test's channels once the instrument object exists.
+}
+
+bool CZant32App::UseEmulatedInstrument()
+{
+    const char* usb = std::getenv("ZANT_USB");
+    return usb && std::string(usb) == "emulator";
+}
+
+void CZant32App::LoadProbeLogSettings()
+{
+    m_nProbeLogMode = static_cast<int>(CAppSettings::GetDWORD("ProbeLogMode", 0));
+    const int minutes = static_cast<int>(CAppSettings::GetDWORD("ProbeLogMinutes", 120));
+    m_nProbeLogSecondsLeft = m_nProbeLogMode == 2 ? minutes * 60 : 0;
+}
+
+std::string CZant32App::LoadUserDateFormat() const
+{
+    switch (CAppSettings::GetDWORD("UserDateFormat", 0))
+    {
+    case 1:
+        return "%m/%d/%y";
+    case 2:
+        return "%y/%m/%d";
+    default:
+        return "%d/%m/%y";
+    }
+}
+
+void CZant32App::UpdateHardwareWarning()
+{
+    CHardwareWarning::Source source;
+    source.isPresent = [this] { return IsInstrumentPresent(); };
+    m_strHardwareWarning =
+        CHardwareWarning::Compute(source, static_cast<std::int64_t>(std::time(nullptr)),
+                                  CAppSettings::GetDWORD("CalDueWarningDaya", 30),
+                                  CAppSettings::GetDWORD("RelayEOLWarningPercent", 10));
+}
+
+// --- other programs and files -------------------------------------------------------------
+
+void CZant32App::RunReportGenerator(const char* argument)
+{
+    static constexpr const char* kProgramName = "RIRAVEDIRav.exe";
+    std::string path = CAppSettings::GetString("LUMOPath", "");
+    if (path.empty())
+        path = GetExeDirectory() + kProgramName;
+    for (;;)
+    {
+        const QString program = ToQt(path);
+        if (!QFileInfo::exists(program))
+        {
+            // Let the operator find the program; nothing is stored unless it starts.
+            std::string chosen;
+            const std::string title = zant::Format(LoadStr(308).c_str(), (std::string("'") + kProgramName + "'").c_str());
+            if (!CPrompt::Get().BrowseForFile(true, title, "exe", "", LoadStr(189), chosen) || chosen.empty())
+                return;
+            path = chosen;
+            continue;
+        }
+        // The datalog path goes over as one argument, never through a command line.
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments({ToQt(argument ? argument : "")});
+        if (process.startDetached())
+        {
+            CAppSettings::SetString("LUMOPath", path);
+            return;
+        }
+        CPrompt::Message(zant::Format("The report program could not be started (error %d).\n\nProgram: %s\n"
+                                      "Parameters: \"%s\"",
+                                      static_cast<int>(process.error()), path.c_str(), argument ? argument : ""),
+                         MB_OK | MB_ICONERROR);
+        return;
+    }
+}
+
+BOOL CZant32App::OpenDocumentFile(const std::string& path)
+{
+    // Board files are read by the board archive; until it is there a file cannot be opened.
+    CPrompt::Message(zant::Format("Unable to open the board file:\n'%s'", path.c_str()), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+// --- commands -----------------------------------------------------------------------------
+
+void CZant32App::OnFileNew()
+{
+    if (!m_pDocument || !m_pDocument->SaveModified())
+        return;
+    m_pDocument->OnNewDocument();
+    if (m_pMainFrame)
+        m_pMainFrame->UpdateTitle();
+    m_pDocument->UpdateAllViews(nullptr, HintRebuild);
+}
+
+void CZant32App::OnAppAbout()
+{
+    CAboutDlg dlg(m_pMainFrame.get());
+    dlg.DoModal();
+}
+
+void CZant32App::OnVisitWebsite()
+{
+    CAboutDlg dlg(m_pMainFrame.get());
+    dlg.m_linkWebsite->OpenLink();
+}
+
+void CZant32App::OnCheckForUpdates()
+{
+    CAboutDlg dlg(m_pMainFrame.get());
+    dlg.m_linkUpdates->OpenLink();
+}
+
+// --- access levels ------------------------------------------------------------------------
+
+bool CZant32App::IsAnyPasswordSet()
+{
+    return !CAppSettings::GetString(CPasswordStore::kAdminValue, "").empty() ||
+           !CAppSettings::GetString(CPasswordStore::kOperatorValue, "").empty();
+}
+
+BOOL CZant32App::CheckPassword(UINT promptId)
+{
+    if (!IsAnyPasswordSet())
+    {
+        m_nAccessLevel = AccessAdministrator;
+        return TRUE;
+    }
+    CPswdValidate dlg(promptId, m_pMainFrame.get());
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    // Both are tried, so that with one text for both the operator level wins.
+    if (CPasswordStore::CheckAndUpgrade(CPasswordStore::kAdminValue, dlg.m_strPassword))
+        m_nAccessLevel = AccessAdministrator;
+    if (CPasswordStore::CheckAndUpgrade(CPasswordStore::kOperatorValue, dlg.m_strPassword))
+        m_nAccessLevel = AccessOperator;
+    return TRUE;
+}
+
+BOOL CZant32App::CheckAccessLevel(int nLevel)
+{
+    auto satisfied = [&] { return m_nAccessLevel == AccessAdministrator || m_nAccessLevel >= nLevel; };
+    if (satisfied())
+        return TRUE;
+    if (!CheckPassword(nLevel >= AccessAdministrator ? 474 : 481))
+        return FALSE;
+    if (satisfied())
+        return TRUE;
+    CPrompt::Message(LoadStr(154), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+COperatorPermissions* CZant32App::GetPermissions(BOOL bPromptOperator, BOOL bPromptIfNone)
+{
+    auto ofLevel = [this]() -> COperatorPermissions* {
+        switch (m_nAccessLevel)
+        {
+        case AccessAdministrator:
+            return m_pAdminPermissions.get();
+        case AccessOperator:
+            return m_pOperatorPermissions.get();
+        default:
+            return nullptr;
+        }
+    };
+    if (m_nAccessLevel == AccessAdministrator)
+        return ofLevel();
+    if ((m_nAccessLevel == AccessOperator && bPromptOperator) || (m_nAccessLevel == AccessNone && bPromptIfNone))
+        CheckPassword(561);
+    return ofLevel();
+}
+
+// --- language and fonts -------------------------------------------------------------------
+
+std::string CZant32App::FindLanguageFile(const std::string& exeDir, const std::string& name)
+{
+    if (!CLanguageFile::IsPlainName(name))
+        return std::string();
+    // The folder is spelt both ways; a case-sensitive file system may hold either.
+    for (const char* folder : {"lang", "Lang"})
+    {
+        const std::string path = exeDir + folder + "/" + name + ".lng";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec))
+            return path;
+    }
+    return std::string();
+}
+
+void CZant32App::LoadLanguage(const std::string& exeDir)
+{
+    const std::string english = LoadStr(kDefaultLanguageId);
+    std::string name = CAppSettings::GetString("Language", "");
+    if (name.empty())
+        name = english;
+    if (name == english)
+        return;
+    const std::string path = FindLanguageFile(exeDir, name);
+    if (path.empty())
+        return;
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > CLanguageFile::kMaxFileBytes || ec)
+        return;
+    std::string bytes;
+    std::map<UINT, std::string> entries;
+    std::string error;
+    if (zant::platform::ReadWholeFile(path, bytes) != 0 || !CLanguageFile::Parse(bytes, entries, error))
+        return;
+    auto text = [&](UINT id) {
+        auto it = entries.find(id);
+        return it == entries.end() ? std::string() : it->second;
+    };
+    const int codePage = zant::AtoI(text(319));
+    if (codePage != static_cast<int>(kValidCodePage))
+    {
+        CPrompt::Message(zant::Format(LoadStr(318).c_str(), name.c_str(), codePage), MB_OK | MB_ICONEXCLAMATION);
+        CAppSettings::SetString("Language", english);
+        return;
+    }
+    const std::string version = CFileVersionInfo().GetProductVersion();
+    if (text(320) != version)
+    {
+        CPrompt::Message(zant::Format(LoadStr(321).c_str(), version.c_str(), text(320).c_str()),
+                         MB_OK | MB_ICONEXCLAMATION);
+        CAppSettings::SetString("Language", english);
+        return;
+    }
+    CStringTable::SetOverrides(std::move(entries));
+}
+
+void CZant32App::CreateFonts()
+{
+    // The Windows faces are mapped to what the machine has.
+    QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Liberation Sans", "Sans Serif"});
+    auto font = std::make_unique<QFont>("MS Sans Serif");
+    font->setPointSizeF(8.5);
+    font->setWeight(QFont::Normal);
+    font->setStyleHint(QFont::SansSerif);
+    std::string language = LoadStr(512);
+    for (char& c : language)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (language == "japan")
+    {
+        font = std::make_unique<QFont>(QString::fromUtf8("\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7"
+                                                         "\xE3\x83\x83\xE3\x82\xAF"));
+        font->setPointSizeF(10.0);
+        font->setWeight(QFont::Thin);
+        font->setStyleHint(QFont::SansSerif);
+    }
+    else if (language == "taiwan")
+        font->setPointSizeF(12.0);
+    m_pFont = std::move(font);
+}

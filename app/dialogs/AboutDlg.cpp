@@ -1,0 +1,189 @@
+#include "app/dialogs/AboutDlg.h"
+
+#include "app/QtText.h"
+#include "app/Zant32App.h"
+#include "foundation/FilePath.h"
+#include "foundation/FileVersionInfo.h"
+#include "foundation/Numbers.h"
+#include "foundation/StringTable.h"
+#include "foundation/controls/HotLink.h"
+#include "foundation/controls/OrvinWorm.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <ctime>
+
+namespace
+{
+
+constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+
+std::string BuildDate()
+{
+    // "Mmm dd yyyy" of the compiler, the day without its leading blank.
+    std::string date = __DATE__;
+    if (date.size() > 4 && date[4] == ' ')
+        date.erase(4, 1);
+    return date;
+}
+
+} // namespace
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CZantDialog("About ZANT", parent)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    top->addWidget(icon);
+    auto* title = new QLabel(ToQt(LoadStr(57344)) + "\n" + ToQt("V" + CFileVersionInfo().GetProductVersion()), this);
+    top->addWidget(title, 1);
+    m_wndWorm = new COrvinWorm(this);
+    m_wndWorm->setFixedSize(64, 16);
+    top->addWidget(m_wndWorm);
+    layout->addLayout(top);
+
+    m_pList = new QTableWidget(0, 6, this);
+    m_pList->horizontalHeader()->hide();
+    m_pList->verticalHeader()->hide();
+    m_pList->setShowGrid(false);
+    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_pList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_pList->verticalHeader()->setDefaultSectionSize(m_pList->fontMetrics().height() + 4);
+    m_pList->setMinimumSize(560, 300);
+    layout->addWidget(m_pList, 1);
+
+    auto* buttons = new QHBoxLayout;
+    m_pSoftware = new QPushButton("Software", this);
+    m_pHardware = new QPushButton("Hardware", this);
+    m_pSoftware->setCheckable(true);
+    m_pHardware->setCheckable(true);
+    m_pSoftware->setAutoExclusive(true);
+    m_pHardware->setAutoExclusive(true);
+    buttons->addWidget(m_pSoftware);
+    buttons->addWidget(m_pHardware);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(m_pSoftware, &QPushButton::clicked, this, &CAboutDlg::OnSoftwareInfo);
+    connect(m_pHardware, &QPushButton::clicked, this, &CAboutDlg::OnHardwareInfo);
+
+    m_linkWebsite = new CHotLink(this);
+    m_linkWebsite->setText("Visit Orvin website");
+    m_linkWebsite->m_nURLStringId = 534;
+    m_linkUpdates = new CHotLink(this);
+    m_linkUpdates->setText("Check for software updates");
+    m_linkUpdates->m_nURLStringId = 533;
+    auto* links = new QHBoxLayout;
+    links->addWidget(m_linkWebsite);
+    links->addWidget(m_linkUpdates);
+    links->addStretch(1);
+    layout->addLayout(links);
+    m_pCopyright = new QLabel(this);
+    layout->addWidget(m_pCopyright);
+    AddButtons(layout, false);
+}
+
+std::string CAboutDlg::CopyrightText(const std::string& productVersion)
+{
+    return zant::Format(LoadStr(291).c_str(), 2000 + zant::AtoI(productVersion.c_str()));
+}
+
+void CAboutDlg::OnInitDialog()
+{
+    OnSoftwareInfo();
+    m_pSoftware->setChecked(true);
+    m_wndWorm->Animate(118, TRUE, 200);
+    m_pCopyright->setText(ToQt(CopyrightText(CFileVersionInfo().GetProductVersion())));
+}
+
+std::string CAboutDlg::FormatLongDate(std::int64_t t)
+{
+    const std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    if (!localtime_r(&tt, &tm))
+        return std::string();
+    return zant::Format("%s, %s %02d, %04d", kDays[tm.tm_wday % 7], kMonths[tm.tm_mon % 12], tm.tm_mday,
+                        tm.tm_year + 1900);
+}
+
+std::vector<std::string> CAboutDlg::SoftwareInfoLines(const std::string& exePath, const std::string& buildDate,
+                                                      const std::string& version, const SHardware& hw,
+                                                      std::int64_t now)
+{
+    std::vector<std::string> lines = {LoadStr(276), "\t" + exePath, "\t" + buildDate, "\tV" + version, ""};
+    lines.push_back(LoadStr(581));
+    lines.push_back(zant::Format(LoadStr(544).c_str(), hw.strModel.c_str()));
+    lines.push_back(zant::Format(LoadStr(546).c_str(), hw.strSerial.c_str()));
+    lines.push_back(zant::Format(LoadStr(582).c_str(), hw.strVersion.c_str()));
+    lines.push_back(zant::Format(LoadStr(598).c_str(), hw.dTemperature));
+    const std::string due = hw.bPresent && hw.bHasDueDate ? FormatLongDate(hw.tDue) : LoadStr(370);
+    lines.push_back(zant::Format(LoadStr(596).c_str(), due.c_str()));
+    const std::int64_t up = hw.tPowerUp != 0 ? std::max<std::int64_t>(0, now - hw.tPowerUp) : 0;
+    const std::string uptime = zant::Format("%02d:%02d", static_cast<int>((up / 3600) % 24), static_cast<int>((up / 60) % 60));
+    lines.push_back(zant::Format(LoadStr(600).c_str(), uptime.c_str()));
+    lines.push_back(zant::Format(LoadStr(703).c_str(), hw.strRelaySerial.c_str()));
+    lines.push_back(LoadStr(257));
+    if (hw.bPresent)
+    {
+        for (int ch = 0; ch < 4; ++ch)
+            lines.push_back(zant::Format(LoadStr(603).c_str(), ch + 1, hw.nLifePercent[ch], hw.nOperations[ch],
+                                         std::max(0, kRelayLife - hw.nOperations[ch])));
+    }
+    else
+        lines.push_back(LoadStr(370));
+    lines.push_back("");
+    return lines;
+}
+
+CAboutDlg::SHardware CAboutDlg::ReadHardware() const
+{
+    SHardware hw;
+    CZant32App* app = CZant32App::Get();
+    // The model the program drives; the instrument's own figures come with its object.
+    hw.strModel = LoadStr(app && app->m_nInstrumentModel == 9 ? 807 : 806);
+    hw.strVersion = zant::Format("Fw-%03i, Hw-%03i, BSn-%i", 0, 0, 0);
+    hw.bPresent = app && app->IsInstrumentPresent();
+    return hw;
+}
+
+void CAboutDlg::SetLines(const std::vector<std::string>& lines)
+{
+    m_Lines = lines;
+    m_pList->setRowCount(static_cast<int>(lines.size()));
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row)
+    {
+        const QStringList cells = ToQt(lines[static_cast<std::size_t>(row)]).split('\t');
+        if (cells.size() > m_pList->columnCount())
+            m_pList->setColumnCount(static_cast<int>(cells.size()));
+        for (int col = 0; col < m_pList->columnCount(); ++col)
+            m_pList->setItem(row, col, new QTableWidgetItem(col < cells.size() ? cells[col].trimmed() : QString()));
+    }
+}
+
+void CAboutDlg::OnSoftwareInfo()
+{
+    SetLines(SoftwareInfoLines(CFilePath::ExePath().GetPath(), BuildDate(), CFileVersionInfo().GetProductVersion(),
+                               ReadHardware(), static_cast<std::int64_t>(std::time(nullptr))));
+}
+
+void CAboutDlg::OnHardwareInfo()
+{
+    // The instrument's status report; without an instrument object there is nothing to report.
+    SetLines({LoadStr(370)});
+}

@@ -1,0 +1,49 @@
+#include "app/dialogs/PswdValidate.h"
+
+#include "app/QtText.h"
+#include "foundation/StringTable.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+CPswdValidate::CPswdValidate(UINT promptId, QWidget* parent)
+    : CZantDialog("Password Validation", parent), m_nPromptId(promptId)
+{
+    auto* layout = new QVBoxLayout(this);
+    m_pPrompt = new QLabel(kDefaultPrompt, this);
+    m_pPrompt->setWordWrap(true);
+    m_pPassword = new QLineEdit(this);
+    m_pPassword->setEchoMode(QLineEdit::Password);
+    m_pPassword->setPlaceholderText("Password");
+    m_pConfirm = new QLineEdit(this);
+    m_pConfirm->setEchoMode(QLineEdit::Password);
+    m_pConfirm->setPlaceholderText("Confirm");
+    layout->addWidget(m_pPrompt);
+    layout->addWidget(m_pPassword);
+    layout->addWidget(m_pConfirm);
+    AddButtons(layout);
+}
+
+void CPswdValidate::OnInitDialog()
+{
+    if (m_nPromptId != 0)
+        m_pPrompt->setText(ToQt(LoadStr(m_nPromptId)));
+    m_pConfirm->setVisible(m_bConfirmMode != 0);
+    CZantDialog::OnInitDialog();
+    m_pPassword->setFocus();
+}
+
+void CPswdValidate::DoDataExchange(bool bSave)
+{
+    if (bSave)
+    {
+        m_strPassword = FromQt(m_pPassword->text());
+        m_strConfirm = FromQt(m_pConfirm->text());
+    }
+    else
+    {
+        m_pPassword->setText(ToQt(m_strPassword));
+        m_pConfirm->setText(ToQt(m_strConfirm));
+    }
+}

@@ -1,0 +1,470 @@
+#include "app/document/Zant32Doc.h"
+
+#include "app/AppSettings.h"
+#include "app/Zant32App.h"
+#include "app/dialogs/BoardSetupDlg.h"
+#include "app/dialogs/GroupTestDlg.h"
+#include "app/views/ZantView.h"
+#include "foundation/FilePath.h"
+#include "foundation/Numbers.h"
+#include "foundation/Prompt.h"
+#include "foundation/StringTable.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <stdexcept>
+
+namespace
+{
+
+// Status pictures, row-major by group status: entry [testStatus + 4 x groupStatus].
+constexpr int kStatusImages[16] = {0, 1, 4, 2, 0, 8, 10, 9, 0, 10, 14, 13, 0, 9, 13, 12};
+constexpr int kStatusBitmaps[16] = {0, 660, 664, 659, 0, 668, 667, 666, 0, 667, 665, 662, 0, 666, 662, 661};
+
+int StatusTableIndex(int testStatus, int groupStatus)
+{
+    if (testStatus < 0 || testStatus > 3 || groupStatus < 0 || groupStatus > 3)
+        return 0;
+    return testStatus + 4 * groupStatus;
+}
+
+std::string LowerExt(const std::string& path)
+{
+    std::string ext = CFilePath(path).m_strExt;
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+} // namespace
+
+int GetTestStatusImageIndex(int testStatus, int groupStatus)
+{
+    return kStatusImages[StatusTableIndex(testStatus, groupStatus)];
+}
+
+int GetTestStatusBitmapId(int testStatus, int groupStatus)
+{
+    return kStatusBitmaps[StatusTableIndex(testStatus, groupStatus)];
+}
+
+CZant32Doc::CZant32Doc()
+{
+    m_bAutolog = CAppSettings::GetDWORD("Autolog", 0) != 0 ? TRUE : FALSE;
+    m_strLastBarcode = CAppSettings::GetString("DatalogLastBarcode", "");
+    m_strLastDatecode = CAppSettings::GetString("DatalogLastDatecode", "");
+    m_strLastJobNumber = CAppSettings::GetString("DatalogLastJobNumber", "");
+    m_strLastOperator = CAppSettings::GetString("DatalogLastOperator", "");
+    m_strLastSerialNumber = CAppSettings::GetString("DatalogLastSerialNumber", "");
+}
+
+CZant32Doc::~CZant32Doc()
+{
+    CAppSettings::SetDWORD("Autolog", m_bAutolog ? 1 : 0);
+    CAppSettings::SetString("DatalogLastBarcode", m_strLastBarcode);
+    CAppSettings::SetString("DatalogLastDatecode", m_strLastDatecode);
+    CAppSettings::SetString("DatalogLastJobNumber", m_strLastJobNumber);
+    CAppSettings::SetString("DatalogLastOperator", m_strLastOperator);
+    CAppSettings::SetString("DatalogLastSerialNumber", m_strLastSerialNumber);
+    for (CZantView* view : std::vector<CZantView*>(m_Views))
+        view->SetDocument(nullptr);
+}
+
+// --- panes --------------------------------------------------------------------------------
+
+void CZant32Doc::AddView(CZantView* pView)
+{
+    if (pView && std::find(m_Views.begin(), m_Views.end(), pView) == m_Views.end())
+    {
+        m_Views.push_back(pView);
+        if (pView->GetDocument() != this)
+            pView->SetDocument(this);
+    }
+}
+
+void CZant32Doc::RemoveView(CZantView* pView)
+{
+    auto it = std::find(m_Views.begin(), m_Views.end(), pView);
+    if (it == m_Views.end())
+        return;
+    m_Views.erase(it);
+    if (pView->GetDocument() == this)
+        pView->SetDocument(nullptr);
+}
+
+void CZant32Doc::UpdateAllViews(CZantView* pSender, int nHint, const CUpdateHintObject* pHint)
+{
+    // A pane may leave the document while it handles the hint: walk a copy.
+    const std::vector<CZantView*> views = m_Views;
+    for (CZantView* view : views)
+        if (view != pSender && std::find(m_Views.begin(), m_Views.end(), view) != m_Views.end())
+            view->OnUpdate(pSender, nHint, pHint);
+}
+
+CZantView* CZant32Doc::FindView(const QMetaObject& cls) const
+{
+    for (CZantView* view : m_Views)
+        if (view->metaObject()->inherits(&cls))
+            return view;
+    return nullptr;
+}
+
+// --- file, title and modified state -------------------------------------------------------
+
+void CZant32Doc::SetPathName(const std::string& path)
+{
+    m_strPathName = path;
+    const CFilePath p(path);
+    m_strTitle = p.m_strFname + p.m_strExt;
+}
+
+bool CZant32Doc::IsWaveformFile() const { return LowerExt(m_strPathName) == ".zvf"; }
+
+void CZant32Doc::SetModified(BOOL bTestListChanged, BOOL bModified)
+{
+    if (bModified && IsWaveformFile())
+        return;
+    if (bTestListChanged)
+        m_bTestListChanged = TRUE;
+    if (!IsModified() && bModified)
+        m_strTitle += "*";
+    SetModifiedFlag(bModified);
+}
+
+void CZant32Doc::DeleteContents()
+{
+    if (CZant32App* app = CZant32App::Get())
+        app->m_bProbeVerifyDue = TRUE;
+    m_Tests.clear();
+    m_Timestamp = static_cast<std::int64_t>(std::time(nullptr));
+    m_nCurrentTest = -1;
+    m_nOverlayTestId = 0;
+    ClearOverlayWaveforms();
+    m_DatalogLines.clear();
+    m_DatalogLines.shrink_to_fit();
+    m_BoardLines.clear();
+    m_BoardLines.shrink_to_fit();
+    m_strPartNumber.clear();
+    m_strBoardType.clear();
+    m_strCustomer.clear();
+    m_strRevisionNumber.clear();
+    m_strNotes.clear();
+    m_strExtraHeader.clear();
+    m_bTestListChanged = FALSE;
+    m_Groups.clear();
+}
+
+BOOL CZant32Doc::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.clear();
+    m_strTitle = "Untitled";
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CZant32Doc::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    std::string name = m_strTitle;
+    if (!name.empty() && name.back() == '*')
+        name.pop_back();
+    switch (CPrompt::Message(zant::Format("Save changes to %s?", name.c_str()), MB_YESNOCANCEL | MB_ICONEXCLAMATION))
+    {
+    case IDYES:
+        return OnSaveDocument(m_strPathName);
+    case IDNO:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CZant32Doc::OnSaveDocument(const std::string& path)
+{
+    CPrompt::Message(zant::Format("The board file could not be saved:\n'%s'", path.c_str()), MB_OK | MB_ICONERROR);
+    return FALSE;
+}
+
+// --- tests and selection ------------------------------------------------------------------
+
+CTestSetup& CZant32Doc::GetTest(int index)
+{
+    if (index < 0 || index >= GetTestCount())
+        throw std::out_of_range("test index");
+    return *m_Tests[static_cast<std::size_t>(index)];
+}
+
+CTestSetup* CZant32Doc::GetCurrentTest()
+{
+    if (m_nCurrentTest < 0 || m_nCurrentTest >= GetTestCount())
+        return nullptr;
+    return m_Tests[static_cast<std::size_t>(m_nCurrentTest)].get();
+}
+
+int CZant32Doc::AddTest(const CTestSetup& test)
+{
+    m_Tests.push_back(std::make_unique<CTestSetup>(test));
+    return GetTestCount() - 1;
+}
+
+void CZant32Doc::SelectTest(int index)
+{
+    CTestSetup& chosen = GetTest(index);
+    for (auto& t : m_Tests)
+        t->m_bSelected = FALSE;
+    chosen.m_bSelected = TRUE;
+    m_nCurrentTest = index;
+    UpdateAllViews(nullptr, HintSelection);
+}
+
+void CZant32Doc::SelectAllTests(BOOL bSelect)
+{
+    for (auto& t : m_Tests)
+        t->m_bSelected = bSelect;
+}
+
+int CZant32Doc::GetSelectedTestCount() const
+{
+    return static_cast<int>(std::count_if(m_Tests.begin(), m_Tests.end(), [](const auto& t) { return t->m_bSelected; }));
+}
+
+int CZant32Doc::CountTestsWithState(const int& state) const
+{
+    return static_cast<int>(
+        std::count_if(m_Tests.begin(), m_Tests.end(), [&](const auto& t) { return t->m_Result.GetStatus() == state; }));
+}
+
+void CZant32Doc::DeleteSelectedTests(BOOL bToCutBuffer)
+{
+    for (int i = GetTestCount() - 1; i >= 0; --i)
+    {
+        auto& test = m_Tests[static_cast<std::size_t>(i)];
+        if (!test->m_bSelected)
+            continue;
+        if (bToCutBuffer)
+            m_CutBuffer.insert(m_CutBuffer.begin(), std::make_unique<CTestSetup>(*test));
+        m_Tests.erase(m_Tests.begin() + i);
+    }
+    if (!IsWaveformFile())
+        SetModified(TRUE, TRUE);
+    if (m_Tests.empty() || m_nCurrentTest >= GetTestCount())
+        m_nCurrentTest = -1;
+    else if (m_nCurrentTest >= 0)
+        m_Tests[static_cast<std::size_t>(m_nCurrentTest)]->m_bSelected = TRUE;
+}
+
+void CZant32Doc::SetInstrumentChannelsForCurrentTest()
+{
+    if (CZant32App* app = CZant32App::Get())
+        app->SelectTestChannel(GetCurrentTest());
+}
+
+void CZant32Doc::ResetAllTestResults()
+{
+    for (auto& t : m_Tests)
+        t->m_Result.Clear();
+}
+
+void CZant32Doc::ClearAllWaveforms()
+{
+    ResetAllTestResults();
+    for (auto& t : m_Tests)
+        t->m_wfMeasured.SetKind(0);
+    m_BoardLines.clear();
+    UpdateAllViews(nullptr, HintTestList);
+}
+
+// --- overlay ring -------------------------------------------------------------------------
+
+void CZant32Doc::AddOverlayWaveform(const CWaveform& wf, int testId)
+{
+    if (testId != m_nOverlayTestId)
+        ClearOverlayWaveforms();
+    m_nOverlayTestId = testId;
+    if (m_nOverlayLimit <= 0)
+        return;
+    if (GetOverlayWaveformCount() < m_nOverlayLimit)
+    {
+        m_Overlays.push_back(wf);
+        m_nOverlayNewest = GetOverlayWaveformCount() - 1;
+        return;
+    }
+    int next = m_nOverlayNewest + 1;
+    if (next >= GetOverlayWaveformCount())
+        next = 0;
+    m_Overlays[static_cast<std::size_t>(next)] = wf;
+    m_nOverlayNewest = next;
+}
+
+void CZant32Doc::ClearOverlayWaveforms()
+{
+    m_Overlays.clear();
+    m_nOverlayNewest = 0;
+    m_nOverlayTestId = 0;
+}
+
+void CZant32Doc::DeleteOverlayWaveform(int index)
+{
+    if (index < 0 || index >= GetOverlayWaveformCount())
+        throw std::out_of_range("overlay index");
+    m_Overlays.erase(m_Overlays.begin() + index);
+}
+
+void CZant32Doc::SetOverlayWaveformLimit(int limit)
+{
+    limit = std::max(0, limit);
+    while (GetOverlayWaveformCount() > limit)
+    {
+        if (m_nOverlayNewest + 1 < GetOverlayWaveformCount())
+            m_Overlays.erase(m_Overlays.begin() + (m_nOverlayNewest + 1));
+        else
+        {
+            m_Overlays.erase(m_Overlays.begin());
+            --m_nOverlayNewest;
+        }
+    }
+    if (m_nOverlayNewest < 0)
+        m_nOverlayNewest = 0;
+    m_Overlays.shrink_to_fit();
+    m_nOverlayLimit = limit;
+    UpdateAllViews(nullptr, HintCurrentTest);
+}
+
+// --- groups -------------------------------------------------------------------------------
+
+void CZant32Doc::UpdateAllGroupSpreads()
+{
+    for (int g = 0; g < static_cast<int>(m_Groups.size()); ++g)
+        if (!m_Groups[static_cast<std::size_t>(g)].IsEmpty())
+            UpdateGroupSpread(g);
+}
+
+void CZant32Doc::UpdateGroupSpread(int group)
+{
+    if (group < 0 || group >= static_cast<int>(m_Groups.size()))
+        throw std::out_of_range("group index");
+    bool bAny = false;
+    double dMin = 0.0, dMax = 0.0;
+    for (const auto& t : m_Tests)
+    {
+        if (t->m_nGroupSpreadIndex != group || !t->m_Result.m_bHasResult)
+            continue;
+        const double mean = t->m_Result.m_dMean;
+        dMin = bAny ? std::min(dMin, mean) : mean;
+        dMax = bAny ? std::max(dMax, mean) : mean;
+        bAny = true;
+    }
+    if (!bAny)
+        return;
+    const double spread = dMax - dMin;
+    const int status = m_Groups[static_cast<std::size_t>(group)].m_dSpreadLimit >= spread ? 1 : 3;
+    for (auto& t : m_Tests)
+    {
+        if (t->m_nGroupSpreadIndex != group || !t->m_Result.m_bHasResult)
+            continue;
+        t->m_Result.m_dSpread = spread;
+        t->m_Result.m_nSpreadStatus = status;
+    }
+}
+
+void CZant32Doc::EditGroups()
+{
+    CZant32App* app = CZant32App::Get();
+    if (!app || !app->CheckAccessLevel(AccessAdministrator))
+        return;
+    if (m_Groups.size() != kGroupCount)
+        m_Groups.resize(kGroupCount);
+    CGroupTestDlg dlg(nullptr);
+    dlg.m_Groups = m_Groups;
+    if (dlg.DoModal() != IDOK)
+        return;
+    ApplyEditedGroups(dlg.m_Groups);
+}
+
+void CZant32Doc::ApplyEditedGroups(const std::vector<CZSpread>& edited)
+{
+    if (m_Groups.size() != kGroupCount)
+        m_Groups.resize(kGroupCount);
+    for (int g = 0; g < kGroupCount && g < static_cast<int>(edited.size()); ++g)
+    {
+        const CZSpread& copy = edited[static_cast<std::size_t>(g)];
+        CZSpread& mine = m_Groups[static_cast<std::size_t>(g)];
+        if (!(copy != mine))
+            continue;
+        SetModified(FALSE, TRUE);
+        if (copy.IsEmpty())
+        {
+            mine.Clear();
+            for (auto& t : m_Tests)
+                if (t->m_nGroupSpreadIndex == g)
+                    t->m_nGroupSpreadIndex = -1;
+        }
+        else
+            mine = copy;
+    }
+    UpdateAllGroupSpreads();
+    UpdateAllViews(nullptr, HintSelection);
+}
+
+// --- board details ------------------------------------------------------------------------
+
+std::string CZant32Doc::FormatTimestamp() const
+{
+    // The long date and time of the locale, as the board details have always shown them.
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(m_Timestamp);
+    std::string text = QLocale::system().toString(when, QLocale::LongFormat).toStdString();
+    if (text.size() > 127)
+        text.resize(127);
+    return text;
+}
+
+void CZant32Doc::EditBoardDetails(BOOL bReadOnly)
+{
+    CBoardSetupDlg dlg(nullptr);
+    dlg.m_bReadOnly = bReadOnly;
+    dlg.m_strTimestamp = FormatTimestamp();
+    dlg.m_strBoardType = m_strBoardType;
+    dlg.m_strCustomer = m_strCustomer;
+    dlg.m_strPartNumber = m_strPartNumber;
+    dlg.m_strRevisionNumber = m_strRevisionNumber;
+    dlg.m_strNotes = m_strNotes;
+    if (dlg.DoModal() != IDOK || bReadOnly)
+        return;
+    if (dlg.m_strBoardType == m_strBoardType && dlg.m_strCustomer == m_strCustomer &&
+        dlg.m_strPartNumber == m_strPartNumber && dlg.m_strRevisionNumber == m_strRevisionNumber &&
+        dlg.m_strNotes == m_strNotes)
+        return;
+    m_strBoardType = dlg.m_strBoardType;
+    m_strCustomer = dlg.m_strCustomer;
+    m_strPartNumber = dlg.m_strPartNumber;
+    m_strRevisionNumber = dlg.m_strRevisionNumber;
+    m_strNotes = dlg.m_strNotes;
+    SetModified(FALSE, TRUE);
+}
+
+// --- datalog ------------------------------------------------------------------------------
+
+std::string CZant32Doc::GetDatalogFilePath(BOOL bFile) const
+{
+    const CFilePath board(m_strPathName);
+    std::string folder;
+    if (CZant32App* app = CZant32App::Get(); app && !app->m_strLogfileDir.empty())
+        folder = app->m_strLogfileDir;
+    else
+        folder = board.m_strDrive + board.m_strDir;
+    if (!bFile)
+        return folder;
+    return folder + board.m_strFname + "." + LoadStr(191);
+}
+
+int CZant32Doc::GetSelectedDatalogLineCount() const
+{
+    return static_cast<int>(
+        std::count_if(m_DatalogLines.begin(), m_DatalogLines.end(), [](const CDatalogLine& l) { return l.m_bSelected; }));
+}

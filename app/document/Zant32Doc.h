@@ -1,0 +1,154 @@
+#pragma once
+// The board document: the one board file that is open. Its header texts, its test list with
+// the current test, its test groups, a ring of earlier measurements of the current test for
+// the overlay display, the lines of its datalog file and of the current board not yet logged,
+// the autolog and unattended flags and the board information last entered. The panes show it,
+// the main frame and the test loop change it, and every change reaches the panes as a hint.
+#include "app/document/DatalogLine.h"
+#include "app/document/UpdateHint.h"
+#include "foundation/Types.h"
+#include "model/TestSetup.h"
+#include "model/Waveform.h"
+#include "model/ZSpread.h"
+
+#include <QMetaObject>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZantView;
+
+// The pictures of a test's state: index into the application's status images, and the id of
+// the 16x16 bitmap used for printing (0: none), for a test status and a group-spread status.
+int GetTestStatusImageIndex(int testStatus, int groupStatus);
+int GetTestStatusBitmapId(int testStatus, int groupStatus);
+
+class CZant32Doc
+{
+public:
+    static constexpr int kGroupCount = 5;
+
+    CZant32Doc();      // reads Autolog and the board information last entered
+    virtual ~CZant32Doc(); // and writes them back
+
+    CZant32Doc(const CZant32Doc&) = delete;
+    CZant32Doc& operator=(const CZant32Doc&) = delete;
+
+    // --- panes ----------------------------------------------------------------------------
+    void AddView(CZantView* pView);
+    void RemoveView(CZantView* pView);
+    const std::vector<CZantView*>& GetViews() const { return m_Views; }
+    // Tells every pane what changed; pHint stays the sender's and lives for this call only.
+    void UpdateAllViews(CZantView* pSender, int nHint, const CUpdateHintObject* pHint = nullptr);
+    // The first pane of that class (or derived from it), else nullptr.
+    CZantView* FindView(const QMetaObject& cls) const;
+    template <class T> T* FindView() const { return static_cast<T*>(FindView(T::staticMetaObject)); }
+
+    // --- file, title and modified state -------------------------------------------------
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path);
+    const std::string& GetTitle() const { return m_strTitle; }
+    void SetTitle(const std::string& title) { m_strTitle = title; }
+    virtual BOOL IsModified() const { return m_bModified; }
+    // Stores the modified flag only, leaving the title and m_bTestListChanged alone.
+    virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+    // Marks the document changed (and the test list when bTestListChanged); the title gets
+    // one "*" when it becomes modified. A waveform file is never marked modified.
+    void SetModified(BOOL bTestListChanged, BOOL bModified);
+    // The document was read from a ".zvf" waveform file.
+    bool IsWaveformFile() const;
+
+    // Empties the document for File/New and before a file is read.
+    virtual void DeleteContents();
+    // An empty, untitled board.
+    virtual BOOL OnNewDocument();
+    // Before the board is closed or replaced: asks whether a changed board is to be saved.
+    // FALSE when the user cancels or the save fails; the board then stays open.
+    virtual BOOL SaveModified();
+    // Writes the board file; FALSE when it could not be written.
+    virtual BOOL OnSaveDocument(const std::string& path);
+
+    // --- tests and selection ------------------------------------------------------------
+    int GetTestCount() const { return static_cast<int>(m_Tests.size()); }
+    CTestSetup& GetTest(int index);
+    // The current test, or nullptr when there is none.
+    CTestSetup* GetCurrentTest();
+    // Appends a copy of test (it gets a new run-time identity); returns its index.
+    int AddTest(const CTestSetup& test);
+    // Selects only the test at index and makes it current; hint 1. Throws std::out_of_range.
+    void SelectTest(int index);
+    void SelectAllTests(BOOL bSelect);
+    int GetSelectedTestCount() const;
+    int CountTestsWithState(const int& state) const;
+    // Removes the selected tests (copies to the cut buffer first, in list order, when asked).
+    void DeleteSelectedTests(BOOL bToCutBuffer);
+    // Shows the current test's channels on the instrument (all off when there is none).
+    void SetInstrumentChannelsForCurrentTest();
+    void ResetAllTestResults();
+    // Results reset, measured waveforms emptied, the current board's lines emptied; hint 4.
+    void ClearAllWaveforms();
+
+    // --- overlay ring -------------------------------------------------------------------
+    void AddOverlayWaveform(const CWaveform& wf, int testId);
+    void ClearOverlayWaveforms();
+    void DeleteOverlayWaveform(int index);
+    int GetOverlayWaveformCount() const { return static_cast<int>(m_Overlays.size()); }
+    // The ring's capacity (0 off, 2, 5, 10, 20, 50, 5000): the oldest go first; hint 2.
+    void SetOverlayWaveformLimit(int limit);
+
+    // --- groups -------------------------------------------------------------------------
+    void UpdateAllGroupSpreads();
+    // Throws std::out_of_range for an index outside the groups.
+    void UpdateGroupSpread(int group);
+    // The group dialog, for the administrator.
+    void EditGroups();
+    // Takes five edited groups back (the group dialog's result); clears the group of every
+    // test whose group became empty, recomputes the spreads; hint 1.
+    void ApplyEditedGroups(const std::vector<CZSpread>& edited);
+
+    // --- board details ------------------------------------------------------------------
+    void EditBoardDetails(BOOL bReadOnly);
+    // The board file's time in the locale's long date and time, as the board details show it.
+    std::string FormatTimestamp() const;
+
+    // --- datalog ------------------------------------------------------------------------
+    // The datalog folder (bFile FALSE), or the datalog file of the board (bFile TRUE).
+    std::string GetDatalogFilePath(BOOL bFile) const;
+    int GetSelectedDatalogLineCount() const;
+
+    // Members, in the order of the board archive where they are stored.
+    std::int64_t m_Timestamp = 0;
+    std::string m_strPartNumber;
+    std::string m_strBoardType;
+    std::string m_strCustomer;
+    std::string m_strRevisionNumber;
+    std::string m_strNotes;
+    std::vector<std::unique_ptr<CTestSetup>> m_CutBuffer;
+    std::vector<std::unique_ptr<CTestSetup>> m_Tests;  // each test keeps its identity
+    int m_nCurrentTest = -1;
+    std::vector<CZSpread> m_Groups;   // none, or exactly five once edited or loaded
+    int m_nOverlayTestId = 0;
+    std::vector<CWaveform> m_Overlays;
+    std::vector<CDatalogLine> m_DatalogLines;
+    std::vector<CDatalogLine> m_BoardLines;
+    BOOL m_bAutolog = FALSE;
+    BOOL m_bUnattended = FALSE;
+    std::string m_strLastBarcode;
+    std::string m_strLastDatecode;
+    std::string m_strLastJobNumber;
+    std::string m_strLastOperator;
+    std::string m_strLastSerialNumber;
+    std::string m_strUserFieldValue[4];
+    int m_nOverlayLimit = 0;
+    int m_nOverlayNewest = 0;
+    BOOL m_bTestListChanged = FALSE;
+    std::string m_strExtraHeader;
+
+private:
+    std::vector<CZantView*> m_Views;
+    std::string m_strPathName;
+    std::string m_strTitle;
+    BOOL m_bModified = FALSE;
+};

@@ -1,0 +1,261 @@
+#include "app/views/ConfigP4.h"
+
+#include "app/AppSettings.h"
+#include "app/QtText.h"
+#include "app/dialogs/NameColourSchemeDlg.h"
+#include "app/views/OrvinColorList.h"
+#include "foundation/FilePath.h"
+#include "foundation/Numbers.h"
+#include "foundation/Prompt.h"
+#include "foundation/RegWrap.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+constexpr const char* kInvalidName = "Invalid Name for colour scheme!";
+
+} // namespace
+
+CConfigP4::CConfigP4(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QGroupBox("Current Colour Scheme", this);
+    auto* topLayout = new QGridLayout(top);
+    m_pCombo = new QComboBox(top);
+    m_pCount = new QLabel("nn Defined", top);
+    topLayout->addWidget(m_pCombo, 0, 0);
+    topLayout->addWidget(m_pCount, 0, 1);
+    layout->addWidget(top);
+    m_ColorList = new COrvinColorList(this);
+    layout->addWidget(m_ColorList, 1);
+    auto* buttons = new QGridLayout;
+    m_pExport = new QPushButton("Export Scheme", this);
+    m_pImport = new QPushButton("Import Scheme", this);
+    m_pDelete = new QPushButton("Delete Scheme", this);
+    m_pAddNew = new QPushButton("Add New Scheme", this);
+    m_pDefaultAll = new QPushButton("Default All", this);
+    m_pDefaultSelected = new QPushButton("Default Selected", this);
+    m_pEdit = new QPushButton("Edit", this);
+    buttons->addWidget(m_pAddNew, 0, 0);
+    buttons->addWidget(m_pDelete, 0, 1);
+    buttons->addWidget(m_pImport, 0, 2);
+    buttons->addWidget(m_pExport, 0, 3);
+    buttons->addWidget(m_pDefaultAll, 1, 0);
+    buttons->addWidget(m_pDefaultSelected, 1, 1);
+    buttons->addWidget(m_pEdit, 1, 2);
+    layout->addLayout(buttons);
+
+    connect(m_pCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_bFilling)
+            OnSelectScheme();
+    });
+    connect(m_pAddNew, &QPushButton::clicked, this, &CConfigP4::OnAddNewScheme);
+    connect(m_pDelete, &QPushButton::clicked, this, &CConfigP4::OnDeleteScheme);
+    connect(m_pExport, &QPushButton::clicked, this, &CConfigP4::OnExportScheme);
+    connect(m_pImport, &QPushButton::clicked, this, &CConfigP4::OnImportScheme);
+    connect(m_pDefaultAll, &QPushButton::clicked, this, &CConfigP4::OnDefaultAll);
+    connect(m_pDefaultSelected, &QPushButton::clicked, this, &CConfigP4::OnDefaultSelected);
+    connect(m_pEdit, &QPushButton::clicked, this, &CConfigP4::OnEdit);
+    connect(m_ColorList, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+}
+
+bool CConfigP4::IsDefaultName(const std::string& name) { return SameNoCase(name, kDefaultName); }
+
+std::vector<std::string> CConfigP4::ReadSchemeNames()
+{
+    std::vector<std::string> names;
+    CRegWrap(CAppSettings::kSettingsKey, HKEY_CURRENT_USER)
+        .ReadStringArray(CColorListArr::kSchemesKey, CColorListArr::kNamesValue, names);
+    return names;
+}
+
+void CConfigP4::WriteSchemeNames(const std::vector<std::string>& names)
+{
+    CRegWrap(CAppSettings::kSettingsKey, HKEY_CURRENT_USER)
+        .WriteStringArray(CColorListArr::kSchemesKey, CColorListArr::kNamesValue, names);
+}
+
+std::string CConfigP4::SelectedName() const
+{
+    return m_pCombo->currentIndex() < 0 ? std::string(kDefaultName) : FromQt(m_pCombo->currentText());
+}
+
+void CConfigP4::UpdateCount() { m_pCount->setText(QString::asprintf("%i defined", m_pCombo->count())); }
+
+void CConfigP4::OnInitDialog()
+{
+    m_pDefaultSelected->setEnabled(false);
+    m_pEdit->setEnabled(false);
+    if (m_strScheme.empty())
+        m_strScheme = kDefaultName;
+    FillSchemeList();
+    UpdateCount();
+    m_Scheme.LoadFromRegistry(CColorListArr::SchemeSubkey(m_strScheme).c_str(), false);
+    m_ColorList->SetItems(m_Scheme, false);
+    UpdateButtons();
+}
+
+void CConfigP4::FillSchemeList()
+{
+    m_bFilling = true;
+    m_pCombo->clear();
+    m_pCombo->addItem(kDefaultName);
+    for (const std::string& name : ReadSchemeNames())
+        m_pCombo->addItem(ToQt(name));
+    int found = -1;
+    for (int i = 0; i < m_pCombo->count(); ++i)
+        if (SameNoCase(FromQt(m_pCombo->itemText(i)), m_strScheme))
+        {
+            found = i;
+            break;
+        }
+    if (found < 0)
+    {
+        m_strScheme = kDefaultName;
+        found = 0;
+    }
+    m_pCombo->setCurrentIndex(found);
+    m_bFilling = false;
+}
+
+void CConfigP4::UpdateButtons()
+{
+    const bool bDefault = IsDefaultName(SelectedName());
+    for (QPushButton* b : {m_pDelete, m_pDefaultAll, m_pDefaultSelected, m_pEdit, m_pExport})
+        b->setEnabled(!bDefault);
+    m_ColorList->m_bEditable = !bDefault;
+}
+
+void CConfigP4::AskSaveChanges()
+{
+    if (m_ColorList->m_Items.IsEqual(m_Scheme))
+        return;
+    if (CPrompt::Message(zant::Format("Save Changes to '%s' ?", m_strScheme.c_str()),
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    m_Scheme = m_ColorList->m_Items;
+    SaveScheme(m_Scheme, m_strScheme);
+}
+
+void CConfigP4::SaveScheme(const CColorListArr& scheme, const std::string& name)
+{
+    if (IsDefaultName(name) || name.empty())
+        return;
+    scheme.SaveToRegistry(CColorListArr::SchemeSubkey(name).c_str());
+    std::vector<std::string> names = ReadSchemeNames();
+    if (std::find(names.begin(), names.end(), name) == names.end())
+    {
+        names.push_back(name);
+        WriteSchemeNames(names);
+    }
+}
+
+void CConfigP4::OnSelectScheme()
+{
+    AskSaveChanges();
+    m_strScheme = SelectedName();
+    m_Scheme.LoadFromRegistry(CColorListArr::SchemeSubkey(m_strScheme).c_str(), false);
+    m_ColorList->SetItems(m_Scheme, false);
+    UpdateButtons();
+}
+
+void CConfigP4::OnAddNewScheme()
+{
+    CNameColourSchemeDlg dlg(this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (dlg.m_strName.empty() || IsDefaultName(dlg.m_strName))
+    {
+        CPrompt::Message(kInvalidName, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    AskSaveChanges();
+    SaveScheme(m_Scheme, dlg.m_strName);
+    m_strScheme = dlg.m_strName;
+    FillSchemeList();
+    UpdateCount();
+    UpdateButtons();
+}
+
+void CConfigP4::OnDeleteScheme()
+{
+    const std::string name = SelectedName();
+    if (IsDefaultName(name))
+        return;
+    std::vector<std::string> names = ReadSchemeNames();
+    auto it = std::find(names.begin(), names.end(), name);
+    std::string next = kDefaultName;
+    if (it != names.end())
+    {
+        if (it != names.begin())
+            next = *(it - 1);
+        names.erase(it);
+    }
+    WriteSchemeNames(names);
+    CRegWrap(CAppSettings::SubKey(CColorListArr::kSchemesKey).c_str(), HKEY_CURRENT_USER).DeleteKey(name.c_str());
+    m_strScheme = next;
+    FillSchemeList();
+    UpdateCount();
+    m_Scheme.LoadFromRegistry(CColorListArr::SchemeSubkey(m_strScheme).c_str(), false);
+    m_ColorList->SetItems(m_Scheme, false);
+    UpdateButtons();
+}
+
+void CConfigP4::OnExportScheme() { m_Scheme.ExportToFile(nullptr); }
+
+void CConfigP4::OnImportScheme()
+{
+    const CFilePath chosen = CFilePath::BrowseForFile(TRUE, "Import Colour Scheme...", "txt", nullptr, nullptr);
+    if (chosen.GetPath().empty())
+        return;
+    const std::string name = chosen.m_strFname;
+    if (name.empty() || IsDefaultName(name))
+    {
+        CPrompt::Message(kInvalidName, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    AskSaveChanges();
+    if (!m_Scheme.ImportFromFile(chosen.GetPath().c_str()))
+        return;
+    m_ColorList->SetItems(m_Scheme, false);
+    SaveScheme(m_Scheme, name);
+    m_strScheme = name;
+    FillSchemeList();
+    UpdateCount();
+    UpdateButtons();
+}
+
+void CConfigP4::OnDefaultAll() { m_ColorList->DefaultAll(); }
+
+void CConfigP4::OnDefaultSelected() { m_ColorList->DefaultSelected(); }
+
+void CConfigP4::OnEdit()
+{
+    if (m_ColorList->currentRow() >= 0)
+        m_ColorList->EditItem(m_ColorList->currentRow());
+}
+
+void CConfigP4::OnOK()
+{
+    if (!m_ColorList->m_Items.IsEqual(m_Scheme))
+        m_Scheme = m_ColorList->m_Items;
+    m_strScheme = SelectedName();
+    SaveScheme(m_Scheme, m_strScheme);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The datalog pane: the records of the board's datalog file and of the board being tested.
+#include "app/views/ZantView.h"
+
+class CDatalogView : public CZantView
+{
+    Q_OBJECT
+public:
+    explicit CDatalogView(QWidget* parent = nullptr);
+};

@@ -1,0 +1,129 @@
+#include "app/views/StatusImageList.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace
+{
+
+enum Glyph
+{
+    None,
+    Tick,
+    Cross,
+    Arrow,
+};
+
+// One glyph inside rect r.
+void DrawGlyph(QPainter& p, Glyph g, const QRectF& r)
+{
+    const qreal w = r.width(), h = r.height();
+    switch (g)
+    {
+    case Tick:
+    {
+        p.setPen(QPen(QColor(0, 160, 0), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath path;
+        path.moveTo(r.left() + 0.15 * w, r.top() + 0.55 * h);
+        path.lineTo(r.left() + 0.40 * w, r.top() + 0.80 * h);
+        path.lineTo(r.left() + 0.85 * w, r.top() + 0.20 * h);
+        p.drawPath(path);
+        break;
+    }
+    case Cross:
+        p.setPen(QPen(QColor(220, 0, 0), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(r.left() + 0.2 * w, r.top() + 0.2 * h), QPointF(r.right() - 0.2 * w, r.bottom() - 0.2 * h));
+        p.drawLine(QPointF(r.right() - 0.2 * w, r.top() + 0.2 * h), QPointF(r.left() + 0.2 * w, r.bottom() - 0.2 * h));
+        break;
+    case Arrow:
+    {
+        p.setPen(QPen(QColor(120, 100, 0), 1));
+        p.setBrush(QColor(255, 210, 0));
+        QPolygonF a;
+        a << QPointF(r.left() + 0.15 * w, r.top() + 0.35 * h) << QPointF(r.left() + 0.55 * w, r.top() + 0.35 * h)
+          << QPointF(r.left() + 0.55 * w, r.top() + 0.10 * h) << QPointF(r.right() - 0.05 * w, r.center().y())
+          << QPointF(r.left() + 0.55 * w, r.bottom() - 0.10 * h) << QPointF(r.left() + 0.55 * w, r.bottom() - 0.35 * h)
+          << QPointF(r.left() + 0.15 * w, r.bottom() - 0.35 * h);
+        p.drawPolygon(a);
+        p.setBrush(Qt::NoBrush);
+        break;
+    }
+    case None:
+        break;
+    }
+}
+
+QPixmap Blank()
+{
+    QPixmap pm(CStatusImageList::kSize, CStatusImageList::kSize);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+QPixmap Single(Glyph g)
+{
+    QPixmap pm = Blank();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawGlyph(p, g, QRectF(0, 0, 16, 16));
+    return pm;
+}
+
+QPixmap Pair(Glyph a, Glyph b)
+{
+    QPixmap pm = Blank();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawGlyph(p, a, QRectF(0, 2, 8, 12));
+    DrawGlyph(p, b, QRectF(8, 2, 8, 12));
+    return pm;
+}
+
+QPixmap TickOverCross()
+{
+    QPixmap pm = Blank();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawGlyph(p, Cross, QRectF(0, 0, 16, 16));
+    DrawGlyph(p, Tick, QRectF(0, 0, 16, 16));
+    return pm;
+}
+
+QPixmap Dot()
+{
+    QPixmap pm = Blank();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 210, 0));
+    p.drawEllipse(QPointF(12, 12), 3, 3);
+    return pm;
+}
+
+QPixmap CornerTriangle()
+{
+    QPixmap pm = Blank();
+    QPainter p(&pm);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 210, 0));
+    QPolygonF t;
+    t << QPointF(16, 8) << QPointF(16, 16) << QPointF(8, 16);
+    p.drawPolygon(t);
+    return pm;
+}
+
+} // namespace
+
+CStatusImageList::CStatusImageList()
+{
+    m_Images = {Blank(),           Single(Tick),      Single(Cross),     TickOverCross(),   Single(Arrow),
+                Dot(),             CornerTriangle(),  Blank(),           Pair(Tick, Tick),  Pair(Tick, Cross),
+                Pair(Tick, Arrow), Pair(Cross, Tick), Pair(Cross, Cross), Pair(Cross, Arrow), Pair(Arrow, Arrow)};
+}
+
+QPixmap CStatusImageList::GetImage(int index) const
+{
+    if (index < 0 || index >= GetImageCount())
+        return Blank();
+    return m_Images[static_cast<std::size_t>(index)];
+}
