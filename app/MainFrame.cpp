@@ -307,6 +307,7 @@ void CMainFrame::SetCommandHandler(UINT id, std::function<void()> handler, std::
 
 void CMainFrame::InstallFrameCommands()
 {
+    InstallTestLoopCommands();
     SetCommandHandler(57600, [this] { m_app.OnFileNew(); });
     SetCommandHandler(57665, [this] { close(); });
     SetCommandHandler(57664, [this] { m_app.OnAppAbout(); });
@@ -437,17 +438,6 @@ void CMainFrame::OnTimer(int nTimer)
     }
 }
 
-void CMainFrame::RunPendingAction(int code)
-{
-    m_nLastPendingRun = code;
-    // The test routine and the remote-command server take these codes over; until then an
-    // action has nothing to do and is done.
-    if (m_app.m_nPendingAction == code)
-        m_app.m_nPendingAction = PendingNone;
-    if (code == PendingRunTest)
-        m_bTestBusy = FALSE;
-}
-
 void CMainFrame::StartTCPIP()
 {
     // Remote control is off until its link is configured; nothing to start.
@@ -459,11 +449,6 @@ void CMainFrame::StopTCPIP()
     m_pSocket = nullptr;
     m_bTcpipTestPending = FALSE;
     m_strPendingCommand.clear();
-}
-
-void CMainFrame::OnRunTestMessage()
-{
-    // The Test command of the test loop answers this message.
 }
 
 void CMainFrame::BringToFront()
