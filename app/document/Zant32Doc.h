@@ -14,10 +14,12 @@
 #include <QMetaObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CDatalogInfo;
 class CZantView;
 
 // The pictures of a test's state: index into the application's status images, and the id of
@@ -117,6 +119,46 @@ public:
     // The datalog folder (bFile FALSE), or the datalog file of the board (bFile TRUE).
     std::string GetDatalogFilePath(BOOL bFile) const;
     int GetSelectedDatalogLineCount() const;
+
+    // --- datalogging (Zant32DocDatalogging.cpp) ------------------------------------------
+    // Selects the next test; at the end of the board selects test 0 and logs the board
+    // (autolog; asking unless unattended) or clears it. TRUE when the board has ended.
+    BOOL AdvanceToNextTest(int nUnused);
+    // Logs the current board: one record per test appended to the datalog, then the
+    // autosaved waveform files, snapshot and printout the information asks for, then the
+    // board cleared; hint 16. Without bAsk the texts that are not null replace serial
+    // number, job number, barcode and user field 1.
+    void UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* jobNumber, const char* barcode,
+                       const char* userField1);
+    // The board information; with bAsk from the remembered values through the information
+    // dialog (FALSE when cancelled), else dated now with empty board numbers.
+    BOOL FillDatalogInfo(CDatalogInfo& info, BOOL bAsk);
+    // One waveform file per measured test, "<serial> <description>.zvf" (numbered when taken)
+    // in the info's target folder.
+    void AutoSaveWaveforms(const CDatalogInfo& info);
+    // "<serial>.snap" in the info's target folder: the board with every measurement.
+    void SaveBoardSnapshot(const CDatalogInfo& info);
+    void PrintAllTests(const CDatalogInfo& info);
+    // One line per test with a result, in test order, board ID 0.
+    void RebuildBoardDatalogLines();
+    // Reads the datalog (the board's own when path is null); a missing file stays missing.
+    void LoadDatalogFile(const char* path = nullptr);
+    // Removes every board with a selected line from the datalog and reads it again; hint 16.
+    void DeleteSelectedDatalogEntries();
+    // The administrator's correction of one logged line through the line editor.
+    void EditDatalogLine(int index);
+    // Writes edited in place of line index, in the file and in memory; hint 16. FALSE (nothing
+    // changed) when the file could not be opened or the line was not found in it.
+    BOOL ReplaceDatalogLine(int index, const CDatalogLine& edited);
+    // The text as a part of a file name: separators, ".." and characters that file names may
+    // not hold become "_", so that the name stays in its folder.
+    static std::string MakeSafeFileNamePart(const std::string& text);
+    // The serial number the information dialog proposes after last.
+    static std::string NextSerialNumber(const std::string& last);
+    // Runs the information dialog on info; TRUE on OK. Tests and the remote control may
+    // answer in its place.
+    BOOL AskBoardInformation(CDatalogInfo& info);
+    std::function<BOOL(CDatalogInfo&)> m_fnAskBoardInformation;
 
     // Members, in the order of the board archive where they are stored.
     std::int64_t m_Timestamp = 0;
