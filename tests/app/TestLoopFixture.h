@@ -1,0 +1,224 @@
+#pragma once
+// The program with its board document and main frame on an emulated instrument: 50-ohm
+// coupons of 4 ns behind a 210 ps probe on every channel, a fresh settings file and a
+// temporary folder per test, a scripted prompt, dialogs answered by the test, the sounds
+// and the hints recorded.
+#include "support/QtTestApp.h"
+#include "support/TestSupport.h"
+
+#include "app/MainFrame.h"
+#include "app/ModalRunner.h"
+#include "app/SoundPlayer.h"
+#include "app/Zant32App.h"
+#include "app/document/DatalogUpdateHint.h"
+#include "app/document/Zant32Doc.h"
+#include "app/views/ZantView.h"
+#include "emulator/EmulatedInstrument.h"
+#include "emulator/EmulatorConfig.h"
+#include "instrument/VidoZ9i.h"
+#include "instrument/VidoZ9iVu2.h"
+#include "model/TestSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zant::test
+{
+
+// Points the settings store at a fresh file for the life of the object.
+class CTestLoopSettings
+{
+public:
+    CTestLoopSettings() : m_strPath(m_dir.File("Zant32.reg"))
+    {
+        const char* old = std::getenv("ZANT_REGISTRY_FILE");
+        m_strOld = old ? old : "";
+        ::setenv("ZANT_REGISTRY_FILE", m_strPath.c_str(), 1);
+    }
+    ~CTestLoopSettings() { ::setenv("ZANT_REGISTRY_FILE", m_strOld.c_str(), 1); }
+    CTestLoopSettings(const CTestLoopSettings&) = delete;
+    CTestLoopSettings& operator=(const CTestLoopSettings&) = delete;
+
+private:
+    CTempDir m_dir;
+    std::string m_strPath;
+    std::string m_strOld;
+};
+
+// Records the signals instead of sounding them.
+class CRecordingSoundSink : public CSoundPlayer::ISink
+{
+public:
+    CRecordingSoundSink() { CSoundPlayer::SetSink(this); }
+    ~CRecordingSoundSink() override { CSoundPlayer::SetSink(nullptr); }
+    void PlaySoundFile(const std::string& path) override { m_calls.push_back("file " + path); }
+    void Beep(int hz, int ms) override { m_calls.push_back("beep " + std::to_string(hz) + " " + std::to_string(ms)); }
+    std::vector<std::string> m_calls;
+};
+
+// A pane that keeps every hint it was sent, with the datalog hint's content.
+class CHintRecorder : public CZantView
+{
+public:
+    struct SHint
+    {
+        int nHint;
+        bool bDatalogHint;
+        CDatalogUpdateHint datalog;
+    };
+    void OnUpdate(CZantView* pSender, int nHint, const CUpdateHintObject* pHint) override
+    {
+        CZantView::OnUpdate(pSender, nHint, pHint);
+        const auto* p = dynamic_cast<const CDatalogUpdateHint*>(pHint);
+        m_hints.push_back({nHint, p != nullptr, p ? *p : CDatalogUpdateHint()});
+    }
+    int Count(int nHint) const
+    {
+        int n = 0;
+        for (const SHint& h : m_hints)
+            n += h.nHint == nHint ? 1 : 0;
+        return n;
+    }
+    std::vector<SHint> m_hints;
+};
+
+class TestLoopFixture : public CApplicationFirst, public testing::Test
+{
+public:
+    // A single-ended test (or a pair of channels 1 and 2 for the differential types): 2.51 ns
+    // at 10 ps a point, region 0.5 to 2 ns, 50 ohms (100 differential) +-10 %.
+    static CTestSetup CouponTest(const std::string& description, int nType = TypeSingleEnded)
+    {
+        CTestSetup t(FALSE);
+        t.m_strDescription = description;
+        t.m_nHorizontalUnits = 4;
+        t.m_dWindowWidth = 2.51;
+        t.m_dProbeLength = 0.21;
+        t.m_dTestFrom = 0.5;
+        t.m_dTestTo = 2.0;
+        t.m_nChannelSetup = nType == TypeSingleEnded ? 1 : 3;
+        t.m_nTestType = nType;
+        t.m_dNominalZ = nType == TypeSingleEnded ? 50.0 : 100.0;
+        t.m_bBackCrosstalkLimitTest = FALSE;
+        t.m_bDiffUnbalanceEnable = FALSE;
+        return t;
+    }
+
+protected:
+    TestLoopFixture()
+    {
+        CModalRunner::SetHandler([this](QDialog& dlg) {
+            m_dialogs.push_back(dlg.metaObject()->className());
+            if (m_dialogAnswers.empty())
+                return static_cast<int>(QDialog::Rejected);
+            auto answer = std::move(m_dialogAnswers.front());
+            m_dialogAnswers.pop_front();
+            if (!answer(dlg))
+                return static_cast<int>(QDialog::Rejected);
+            dlg.accept();
+            return dlg.result();
+        });
+        m_app.m_bShowSplash = false;
+        m_app.m_bShowWindow = false;
+        m_app.m_bSingleInstance = false;
+        EXPECT_TRUE(m_app.InitInstance({"Zant32"}));
+        m_pPreviousInstrument = m_app.m_pInstrument;
+        UseInstrument(false);
+        m_app.m_strLogfileDir.clear();
+        m_app.m_bDemonstrationMode = FALSE;
+        m_app.m_dDelayBeforeAutoAdvance = 0.0;
+        m_app.m_nProbeLogMode = 0;
+        Doc().SetPathName(m_dir.File("Board.zif"));
+        m_recorder.SetDocument(&Doc());
+        m_prompt.m_messages.clear();
+        CMainFrame::SetMinimumDurationsHeld(false);
+    }
+    ~TestLoopFixture() override
+    {
+        CMainFrame::SetMinimumDurationsHeld(true);
+        m_recorder.SetDocument(nullptr);
+        m_app.m_pInstrument = m_pPreviousInstrument;
+        m_app.ExitInstance();
+        CModalRunner::SetHandler({});
+    }
+
+    // An emulated instrument of the standard or option model, with a matching object on it.
+    void UseInstrument(bool bVu2, bool bObjectVu2 = false)
+    {
+        CEmulatorConfig config = CEmulatorConfig::FiftyOhmCoupons();
+        config.m_bVu2 = bVu2;
+        m_pDevice = config.CreateInstrument(static_cast<std::int64_t>(std::time(nullptr)));
+        if (bObjectVu2)
+            m_pZant = std::make_unique<CVidoZ9iVu2>(m_pDevice->CreatePort());
+        else
+            m_pZant = std::make_unique<CVidoZ9i>(m_pDevice->CreatePort());
+        ASSERT_TRUE(m_pZant->Initialize());
+        m_app.m_pInstrument = m_pZant.get();
+    }
+
+    CZant32Doc& Doc() { return *m_app.GetDocument(); }
+    CMainFrame& Frame() { return *m_app.GetMainFrame(); }
+
+    // Appends tests and makes the first current.
+    void AddTests(const std::vector<CTestSetup>& tests)
+    {
+        for (const CTestSetup& t : tests)
+            Doc().AddTest(t);
+        Doc().SelectTest(0);
+    }
+
+    // Carries out pending actions until none is left (at most n).
+    int RunPending(int n = 100)
+    {
+        int runs = 0;
+        while (m_app.m_nPendingAction != PendingNone && runs < n)
+        {
+            m_app.OnIdle();
+            ++runs;
+        }
+        return runs;
+    }
+
+    // The Test command, then everything it leads to.
+    void Test()
+    {
+        Frame().OnBoardTest();
+        RunPending();
+    }
+
+    static std::vector<std::string> ReadLines(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::string> lines;
+        std::string line;
+        while (std::getline(in, line))
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    CTestLoopSettings m_settings;
+    CTempDir m_dir;
+    CScriptedPrompt m_prompt;
+    CRecordingSoundSink m_sounds;
+    std::vector<std::string> m_dialogs;
+    std::deque<std::function<bool(QDialog&)>> m_dialogAnswers;
+    CZant32App m_app;
+    std::shared_ptr<CEmulatedInstrument> m_pDevice;
+    std::unique_ptr<CZantUSB> m_pZant;
+    CZantUSB* m_pPreviousInstrument = nullptr;
+    CHintRecorder m_recorder;
+};
+
+} // namespace zant::test
