@@ -23,11 +23,17 @@ double CAppSettings::GetDouble(const char* name, double dDefault)
     return value;
 }
 
-void CAppSettings::SetDWORD(const char* name, DWORD value) { CRegWrap(kSettingsKey, HKEY_CURRENT_USER).WriteDWORD(name, value); }
+void CAppSettings::SetDWORD(const char* name, DWORD value)
+{
+    CRegWrap(kSettingsKey, HKEY_CURRENT_USER).WriteDWORD(name, value);
+}
 
 void CAppSettings::SetString(const char* name, const std::string& value)
 {
     CRegWrap(kSettingsKey, HKEY_CURRENT_USER).WriteString(name, value.c_str());
 }
 
-void CAppSettings::SetDouble(const char* name, double value) { CRegWrap(kSettingsKey, HKEY_CURRENT_USER).WriteDouble(name, value); }
+void CAppSettings::SetDouble(const char* name, double value)
+{
+    CRegWrap(kSettingsKey, HKEY_CURRENT_USER).WriteDouble(name, value);
+}

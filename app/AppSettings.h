@@ -1,6 +1,7 @@
 #pragma once
 // The program's settings values under the settings key "Software\Orvin\Orvin VIDOZ9i\Settings",
 // read with a default and written, through the settings store.
+#include "foundation/RegWrap.h"
 #include "foundation/Types.h"
 
 #include <string>
@@ -8,7 +9,7 @@
 class CAppSettings
 {
 public:
-    static constexpr const char* kSettingsKey = "Software\\Orvin\\Orvin VIDOZ9i\\Settings";
+    static constexpr const char* kSettingsKey = kZantSettingsKey;
 
     static DWORD GetDWORD(const char* name, DWORD dwDefault);
     static std::string GetString(const char* name, const std::string& strDefault);

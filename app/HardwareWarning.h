@@ -14,7 +14,7 @@ class CHardwareWarning
 public:
     struct Source
     {
-        std::function<bool()> isPresent;                   // stored present flag, no hardware access
+        std::function<bool()> isPresent;                    // stored present flag, no hardware access
         std::function<bool(std::int64_t& due)> getDueDate;  // end of the calibration period
         std::function<std::string()> getDueText;            // that date as the operator reads it
         std::function<int()> readRelaySerial;               // relay board fitted now
@@ -26,6 +26,5 @@ public:
 
     // The warning text, empty for none. calDueWarningDays 0 switches the due warning off,
     // relayEOLPercent 0 the relay-life warning.
-    static std::string Compute(const Source& source, std::int64_t now, DWORD calDueWarningDays,
-                               DWORD relayEOLPercent);
+    static std::string Compute(const Source& source, std::int64_t now, DWORD calDueWarningDays, DWORD relayEOLPercent);
 };

@@ -15,7 +15,10 @@ void CIdleRunner::Kick()
         m_timer.start(0);
 }
 
-bool CIdleRunner::IsModalOpen() { return QApplication::activeModalWidget() != nullptr; }
+bool CIdleRunner::IsModalOpen()
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
 
 void CIdleRunner::OnTimer()
 {

@@ -12,6 +12,7 @@
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
+#include "instrument/ZantHardwareStatus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,32 +38,58 @@ struct MenuEntry
     std::vector<MenuEntry> items;
 };
 
-MenuEntry Cmd(UINT id, const char* key = nullptr) { return {id, key, nullptr, {}}; }
-MenuEntry Sep() { return {0, nullptr, nullptr, {}}; }
-MenuEntry Sub(const char* title, std::vector<MenuEntry> items) { return {0, nullptr, title, std::move(items)}; }
+MenuEntry Cmd(UINT id, const char* key = nullptr)
+{
+    return {id, key, nullptr, {}};
+}
+MenuEntry Sep()
+{
+    return {0, nullptr, nullptr, {}};
+}
+MenuEntry Sub(const char* title, std::vector<MenuEntry> items)
+{
+    return {0, nullptr, title, std::move(items)};
+}
 
 // Menu resource 128.
 const std::vector<MenuEntry>& MainMenu()
 {
     static const std::vector<MenuEntry> menu = {
         Sub("&File", {Cmd(57600, "Ctrl+N"), Cmd(57601, "Ctrl+O"), Cmd(32979), Cmd(32978), Cmd(57603, "Ctrl+S"),
-                      Cmd(57604), Sep(), Cmd(32973), Cmd(32971), Sep(), Cmd(32858), Cmd(57609), Cmd(57606),
-                      Cmd(32981), Sep(), Cmd(57616), Sep(), Cmd(57665)}),
-        Sub("&Board", {Cmd(32883), Cmd(32885), Cmd(32916), Sep(), Cmd(32779, "F4"), Cmd(32786, "Ins"), Cmd(32907),
-                       Cmd(32787, "Del"), Sep(), Cmd(32903), Cmd(32936), Cmd(32925), Cmd(32935), Sep(), Cmd(32912),
-                       Sep(), Cmd(57635, "Ctrl+X;Shift+Del"), Cmd(57634, "Ctrl+C;Ctrl+Ins"),
-                       Cmd(57637, "Ctrl+V;Shift+Ins"), Sep(), Cmd(32831, "Return;Enter;F5"), Cmd(32957)}),
-        Sub("&Datalog", {Cmd(32842), Sub("Auto Advance", {Cmd(32839), Cmd(32840), Cmd(32841)}), Cmd(32843),
-                         Cmd(32863), Sub("Sort Datalog", {Cmd(32940), Cmd(32941)}), Sep(), Cmd(32865), Cmd(32922),
-                         Cmd(32969)}),
+                      Cmd(57604), Sep(), Cmd(32973), Cmd(32971), Sep(), Cmd(32858), Cmd(57609), Cmd(57606), Cmd(32981),
+                      Sep(), Cmd(57616), Sep(), Cmd(57665)}),
+        Sub("&Board", {Cmd(32883),
+                       Cmd(32885),
+                       Cmd(32916),
+                       Sep(),
+                       Cmd(32779, "F4"),
+                       Cmd(32786, "Ins"),
+                       Cmd(32907),
+                       Cmd(32787, "Del"),
+                       Sep(),
+                       Cmd(32903),
+                       Cmd(32936),
+                       Cmd(32925),
+                       Cmd(32935),
+                       Sep(),
+                       Cmd(32912),
+                       Sep(),
+                       Cmd(57635, "Ctrl+X;Shift+Del"),
+                       Cmd(57634, "Ctrl+C;Ctrl+Ins"),
+                       Cmd(57637, "Ctrl+V;Shift+Ins"),
+                       Sep(),
+                       Cmd(32831, "Return;Enter;F5"),
+                       Cmd(32957)}),
+        Sub("&Datalog", {Cmd(32842), Sub("Auto Advance", {Cmd(32839), Cmd(32840), Cmd(32841)}), Cmd(32843), Cmd(32863),
+                         Sub("Sort Datalog", {Cmd(32940), Cmd(32941)}), Sep(), Cmd(32865), Cmd(32922), Cmd(32969)}),
         Sub("&Waveform", {Cmd(32884), Cmd(32854), Cmd(32853), Cmd(32904),
                           Sub("Overlay", {Cmd(32780), Cmd(32781), Cmd(32782), Cmd(32783), Cmd(32784), Cmd(32785),
                                           Cmd(32947), Sep(), Cmd(32946)}),
                           Cmd(32913), Sep(), Cmd(32852), Cmd(32966),
-                          Sub("Attach V-Cursor To", {Cmd(32917), Cmd(32918), Cmd(32919), Cmd(32920), Cmd(32921),
-                                                     Cmd(32968), Cmd(32975)})}),
-        Sub("&View", {Cmd(32834), Cmd(32982), Cmd(32983), Cmd(32836), Cmd(32837), Sep(), Cmd(32847), Cmd(32849),
-                      Sep(), Cmd(59392), Cmd(59393)}),
+                          Sub("Attach V-Cursor To",
+                              {Cmd(32917), Cmd(32918), Cmd(32919), Cmd(32920), Cmd(32921), Cmd(32968), Cmd(32975)})}),
+        Sub("&View", {Cmd(32834), Cmd(32982), Cmd(32983), Cmd(32836), Cmd(32837), Sep(), Cmd(32847), Cmd(32849), Sep(),
+                      Cmd(59392), Cmd(59393)}),
         Sub("&Utilities", {Cmd(32775), Cmd(32937), Sep(), Cmd(32950), Cmd(32963), Cmd(32964), Cmd(32977)}),
         Sub("&Help", {Cmd(57667, "F1"), Cmd(32860), Cmd(32932), Sep(), Cmd(57664)}),
     };
@@ -70,8 +97,8 @@ const std::vector<MenuEntry>& MainMenu()
 }
 
 // Toolbar resource 128 (0: separator).
-constexpr UINT kToolbar[] = {57600, 57601, 32979, 57603, 32779, 32907, 32831, 32858,
-                             32865, 32884, 32969, 32977, 0,     32860};
+constexpr UINT kToolbar[] = {57600, 57601, 32979, 57603, 32779, 32907, 32831,
+                             32858, 32865, 32884, 32969, 32977, 0,     32860};
 
 // A toolbar picture: the platform's icon where it has one, else the command's initials.
 QIcon ToolIcon(UINT id, const QString& text)
@@ -151,8 +178,9 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::OnCreate()
 {
-    const std::string model = CAppSettings::GetString("AttachedHardwareModel", LoadStr(806));
-    CSplashWnd::ShowSplashScreen(model == LoadStr(806) ? CSplashWnd::kStandardBitmap : CSplashWnd::kVu2Bitmap, this);
+    const std::string model = CAppSettings::GetString("AttachedHardwareModel", CZantHardwareStatus::GetModelName(7));
+    CSplashWnd::ShowSplashScreen(
+        model == CZantHardwareStatus::GetModelName(7) ? CSplashWnd::kStandardBitmap : CSplashWnd::kVu2Bitmap, this);
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
@@ -212,12 +240,14 @@ QAction* CMainFrame::MakeCommand(UINT id, const QString& key)
             keys << QKeySequence(k);
         action->setShortcuts(keys);
     }
-    connect(action, &QAction::triggered, this, [this, id] {
-        auto c = m_Commands.find(id);
-        if (c != m_Commands.end() && c->second.handler)
-            c->second.handler();
-        UpdateIdleState();
-    });
+    connect(action, &QAction::triggered, this,
+            [this, id]
+            {
+                auto c = m_Commands.find(id);
+                if (c != m_Commands.end() && c->second.handler)
+                    c->second.handler();
+                UpdateIdleState();
+            });
     addAction(action);
     m_Commands[id] = SCommand{action, {}, {}};
     return action;
@@ -225,8 +255,9 @@ QAction* CMainFrame::MakeCommand(UINT id, const QString& key)
 
 void CMainFrame::BuildMenus()
 {
-    std::function<void(QMenu*, const std::vector<MenuEntry>&)> fill = [&](QMenu* menu,
-                                                                          const std::vector<MenuEntry>& items) {
+    std::function<void(QMenu*, const std::vector<MenuEntry>&)> fill =
+        [&](QMenu* menu, const std::vector<MenuEntry>& items)
+    {
         for (const MenuEntry& e : items)
         {
             if (e.submenu)
@@ -269,9 +300,8 @@ void CMainFrame::BuildStatusBar()
 {
     m_pMessagePane = new QLabel(this);
     statusBar()->addWidget(m_pMessagePane, 1);
-    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
-        m_pMessagePane->setVisible(text.isEmpty());
-    });
+    connect(statusBar(), &QStatusBar::messageChanged, this,
+            [this](const QString& text) { m_pMessagePane->setVisible(text.isEmpty()); });
     m_pMessagePane->setText("Ready");
     // Each indicator's string is a run of digits as wide as the pane.
     for (UINT id : {146u, 147u, 148u, 354u, 554u})
@@ -313,32 +343,40 @@ void CMainFrame::InstallFrameCommands()
     SetCommandHandler(57664, [this] { m_app.OnAppAbout(); });
     SetCommandHandler(32860, [this] { m_app.OnVisitWebsite(); });
     SetCommandHandler(32932, [this] { m_app.OnCheckForUpdates(); });
-    SetCommandHandler(32937, [this] { OnLogoff(); },
-                      [](QAction& a) { a.setEnabled(CZant32App::IsAnyPasswordSet()); });
-    SetCommandHandler(32842, [this] { m_doc.m_bAutolog = m_doc.m_bAutolog ? FALSE : TRUE; },
-                      [this](QAction& a) {
-                          a.setCheckable(true);
-                          a.setChecked(m_doc.m_bAutolog != 0);
-                      });
+    SetCommandHandler(
+        32937, [this] { OnLogoff(); }, [](QAction& a) { a.setEnabled(CZant32App::IsAnyPasswordSet()); });
+    SetCommandHandler(
+        32842, [this] { m_doc.m_bAutolog = m_doc.m_bAutolog ? FALSE : TRUE; },
+        [this](QAction& a)
+        {
+            a.setCheckable(true);
+            a.setChecked(m_doc.m_bAutolog != 0);
+        });
     for (int mode = 0; mode < 3; ++mode)
-        SetCommandHandler(static_cast<UINT>(32839 + mode), [this, mode] { m_nAutoAdvance = mode; },
-                          [this, mode](QAction& a) {
-                              a.setCheckable(true);
-                              a.setChecked(m_nAutoAdvance == mode);
-                          });
+        SetCommandHandler(
+            static_cast<UINT>(32839 + mode), [this, mode] { m_nAutoAdvance = mode; },
+            [this, mode](QAction& a)
+            {
+                a.setCheckable(true);
+                a.setChecked(m_nAutoAdvance == mode);
+            });
     SetCommandHandler(32865, [this] { m_app.RunReportGenerator(m_doc.GetDatalogFilePath(TRUE).c_str()); });
     SetCommandHandler(32883, [this] { m_doc.EditBoardDetails(FALSE); });
     SetCommandHandler(32912, [this] { m_doc.EditGroups(); });
-    SetCommandHandler(59392, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); },
-                      [this](QAction& a) {
-                          a.setCheckable(true);
-                          a.setChecked(!m_wndToolBar->isHidden());
-                      });
-    SetCommandHandler(59393, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
-                      [this](QAction& a) {
-                          a.setCheckable(true);
-                          a.setChecked(!statusBar()->isHidden());
-                      });
+    SetCommandHandler(
+        59392, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); },
+        [this](QAction& a)
+        {
+            a.setCheckable(true);
+            a.setChecked(!m_wndToolBar->isHidden());
+        });
+    SetCommandHandler(
+        59393, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
+        [this](QAction& a)
+        {
+            a.setCheckable(true);
+            a.setChecked(!statusBar()->isHidden());
+        });
 }
 
 // --- status bar ---------------------------------------------------------------------------
@@ -362,7 +400,10 @@ std::string CMainFrame::FormatLoggedPane(int nLines, int nSelected)
     return text;
 }
 
-std::string CMainFrame::FormatLoggingPane(bool bAutolog) { return bAutolog ? LoadStr(183) : std::string(); }
+std::string CMainFrame::FormatLoggingPane(bool bAutolog)
+{
+    return bAutolog ? LoadStr(183) : std::string();
+}
 
 std::string CMainFrame::FormatInstrumentPane(const SInstrumentPaneState& s)
 {
@@ -375,7 +416,7 @@ std::string CMainFrame::FormatInstrumentPane(const SInstrumentPaneState& s)
             c = zant::Format(LoadStr(556).c_str(), (s.nWarmUpSeconds / 60) % 60, s.nWarmUpSeconds % 60);
     }
     else
-        a = LoadStr(668);
+        a = CZantHardwareStatus::GetStatusText(0);
     if (s.bRemote)
         d = zant::Format(LoadStr(373).c_str(), s.strSocketState.c_str());
     std::string text = a + " " + b + "  " + c + "     " + d + std::string(16, ' ');
@@ -384,17 +425,23 @@ std::string CMainFrame::FormatInstrumentPane(const SInstrumentPaneState& s)
     return text;
 }
 
-std::string CMainFrame::FormatVersionPane() { return "V" + CFileVersionInfo().GetProductVersion(); }
+std::string CMainFrame::FormatVersionPane()
+{
+    return "V" + CFileVersionInfo().GetProductVersion();
+}
 
-std::string CMainFrame::FormatDouble(double value) { return zant::Format("%1.2f", value); }
+std::string CMainFrame::FormatDouble(double value)
+{
+    return zant::Format("%1.2f", value);
+}
 
 void CMainFrame::UpdateIdleState()
 {
     if (QLabel* p = StatusPane(146))
         p->setText(ToQt(FormatTestStepPane(m_doc.GetTestCount(), m_doc.m_nCurrentTest, m_doc.GetSelectedTestCount())));
     if (QLabel* p = StatusPane(147))
-        p->setText(ToQt(FormatLoggedPane(static_cast<int>(m_doc.m_DatalogLines.size()),
-                                          m_doc.GetSelectedDatalogLineCount())));
+        p->setText(
+            ToQt(FormatLoggedPane(static_cast<int>(m_doc.m_DatalogLines.size()), m_doc.GetSelectedDatalogLineCount())));
     if (QLabel* p = StatusPane(148))
     {
         p->setText(ToQt(FormatLoggingPane(m_doc.m_bAutolog != 0)));
@@ -461,7 +508,10 @@ void CMainFrame::BringToFront()
     target->activateWindow();
 }
 
-void CMainFrame::OnLogoff() { m_app.OnLogoff(); }
+void CMainFrame::OnLogoff()
+{
+    m_app.OnLogoff();
+}
 
 // --- title, closing, dropped files --------------------------------------------------------
 

@@ -133,15 +133,15 @@ public:
     CWaveformView* m_pWaveformView = nullptr;
     CDatalogView* m_pDatalogView = nullptr;
     BOOL m_bTestBusy = FALSE;
-    int m_nAutoAdvance = 0;   // 0 "Off", 1 "On Pass", 2 "After Test"
+    int m_nAutoAdvance = 0; // 0 "Off", 1 "On Pass", 2 "After Test"
     BOOL m_bUnattended = FALSE;
     BOOL m_bTcpipTestPending = FALSE;
     std::string m_strPendingCommand;
     CZantTCPIPSocket* m_pSocket = nullptr; // remote-control link; nullptr while it is off
-    QTimer m_timerPing;        // 120
-    QTimer m_timerUnattended;  // 125
-    QTimer m_timerRemote;      // 429
-    QTimer m_timerIdleUpdate;  // status bar and command states
+    QTimer m_timerPing;                    // 120
+    QTimer m_timerUnattended;              // 125
+    QTimer m_timerRemote;                  // 429
+    QTimer m_timerIdleUpdate;              // status bar and command states
 
     // The frame's title from the document ("Untitled - Orvin VIDOZ9i").
     void UpdateTitle();

@@ -18,4 +18,7 @@ int CModalRunner::Run(QDialog& dialog)
     return dialog.exec();
 }
 
-void CModalRunner::SetHandler(Handler handler) { TheHandler() = std::move(handler); }
+void CModalRunner::SetHandler(Handler handler)
+{
+    TheHandler() = std::move(handler);
+}

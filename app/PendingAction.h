@@ -4,11 +4,11 @@
 enum PendingAction : int
 {
     PendingNone = 0,
-    PendingAdvance = 1,             // main frame: wait, advance to the next test
-    PendingRunTest = 2,             // main frame: run the current test
-    PendingShowBoardDetails = 3,    // document: board details, read-only
-    PendingEditBoardDetails = 4,    // document: board details, editable
-    PendingRemoteCommand = 5,       // main frame: serve one received remote command
-    PendingImportInfo = 6,          // document: offer the import-information update
-    PendingAdvanceAndRun = 7,       // main frame: wait, advance, then run (code 2)
+    PendingAdvance = 1,          // main frame: wait, advance to the next test
+    PendingRunTest = 2,          // main frame: run the current test
+    PendingShowBoardDetails = 3, // document: board details, read-only
+    PendingEditBoardDetails = 4, // document: board details, editable
+    PendingRemoteCommand = 5,    // main frame: serve one received remote command
+    PendingImportInfo = 6,       // document: offer the import-information update
+    PendingAdvanceAndRun = 7,    // main frame: wait, advance, then run (code 2)
 };

@@ -10,7 +10,10 @@
 namespace
 {
 
-QWidget* Owner() { return QApplication::activeWindow(); }
+QWidget* Owner()
+{
+    return QApplication::activeWindow();
+}
 
 } // namespace
 
@@ -121,4 +124,7 @@ bool CQtPrompt::BrowseForFolder(const std::string& title, std::string& chosen)
     return true;
 }
 
-void CQtPrompt::Beep() { QApplication::beep(); }
+void CQtPrompt::Beep()
+{
+    QApplication::beep();
+}

@@ -11,4 +11,7 @@ inline QString ToQt(const std::string& cp1252)
     return QString::fromStdString(zant::platform::Cp1252ToUtf8(cp1252));
 }
 
-inline std::string FromQt(const QString& text) { return zant::platform::Utf8ToCp1252(text.toStdString()); }
+inline std::string FromQt(const QString& text)
+{
+    return zant::platform::Utf8ToCp1252(text.toStdString());
+}

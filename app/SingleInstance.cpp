@@ -28,7 +28,10 @@ QString SettingsFileInUse()
 
 CSingleInstance::CSingleInstance(QObject* parent) : QObject(parent) {}
 
-CSingleInstance::~CSingleInstance() { Release(); }
+CSingleInstance::~CSingleInstance()
+{
+    Release();
+}
 
 QString CSingleInstance::ServerName()
 {
@@ -47,19 +50,20 @@ bool CSingleInstance::Claim()
     if (m_pServer)
         return true;
     const QString name = ServerName();
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name))
+    // A copy that answers holds the name. Listening alone would not tell: with user-only
+    // access the server is made aside and moved over the name, replacing whatever is there.
     {
-        // Either a running copy holds the name or a crashed one left it behind.
         QLocalSocket probe;
         probe.connectToServer(name);
         if (probe.waitForConnected(200))
             return false;
-        QLocalServer::removeServer(name);
-        if (!server->listen(name))
-            return false;
     }
+    // Nobody answers: what is left under the name belongs to a copy that ended.
+    QLocalServer::removeServer(name);
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name))
+        return false;
     connect(server.get(), &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
     m_pServer = std::move(server);
     return true;

@@ -2,6 +2,7 @@
 
 #include "foundation/FileVersionInfo.h"
 #include "foundation/StringTable.h"
+#include "instrument/ZantHardwareStatus.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,7 +13,10 @@
 bool CSplashWnd::s_bEnabled = false;
 CSplashWnd* CSplashWnd::s_pSplash = nullptr;
 
-void CSplashWnd::EnableSplashScreen(bool bEnable) { s_bEnabled = bEnable; }
+void CSplashWnd::EnableSplashScreen(bool bEnable)
+{
+    s_bEnabled = bEnable;
+}
 
 QPixmap CSplashWnd::DrawBitmap(UINT bitmapId)
 {
@@ -40,7 +44,7 @@ QPixmap CSplashWnd::DrawBitmap(UINT bitmapId)
     title.setPointSize(26);
     title.setBold(true);
     p.setFont(title);
-    const std::string model = LoadStr(bitmapId == kVu2Bitmap ? 807 : 806);
+    const std::string model = CZantHardwareStatus::GetModelName(bitmapId == kVu2Bitmap ? 9 : 7);
     p.drawText(QRect(0, 16, pm.width(), 50), Qt::AlignCenter, QString::fromLatin1(model.c_str()));
     QFont small = p.font();
     small.setPointSize(10);

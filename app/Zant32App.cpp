@@ -9,6 +9,7 @@
 #include "app/SingleInstance.h"
 #include "app/SplashWnd.h"
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/HardwareWarningDlg.h"
 #include "app/dialogs/OperatorPermissions.h"
 #include "app/dialogs/PasswordStore.h"
 #include "app/dialogs/PswdValidate.h"
@@ -20,8 +21,10 @@
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/HotLink.h"
+#include "instrument/ZantHardwareStatus.h"
 #include "model/OrvinSIStructures.h"
 #include "platform/AtomicFile.h"
+#include "platform/usb/UsbPortFactory.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,7 +46,8 @@ CZant32App* g_pApp = nullptr;
 
 CZant32App::CZant32App(QObject* parent) : QObject(parent)
 {
-    g_pApp = this;
+    if (!g_pApp)
+        g_pApp = this;
     m_pIdleRunner = std::make_unique<CIdleRunner>();
     m_pIdleRunner->SetAction([this] { return OnIdle() != 0; });
     m_pIdleRunner->SetBlockedCheck([] { return CIdleRunner::IsModalOpen(); });
@@ -57,7 +61,10 @@ CZant32App::~CZant32App()
         g_pApp = nullptr;
 }
 
-CZant32App* CZant32App::Get() { return g_pApp; }
+CZant32App* CZant32App::Get()
+{
+    return g_pApp;
+}
 
 std::string CZant32App::GetExeDirectory()
 {
@@ -97,13 +104,13 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     m_pDocument = std::make_unique<CZant32Doc>();
     m_pDocument->OnNewDocument();
     m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
+    m_pMainFrame->resize(1280, 800);
     if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
         return FALSE;
     m_pMainFrame->UpdateTitle();
     for (int i = 1; i < args.size(); ++i)
         if (!args[i].startsWith('-'))
             OpenDocumentFile(FromQt(args[i]));
-    m_pMainFrame->resize(1100, 760);
     if (m_bShowWindow)
         m_pMainFrame->show();
 
@@ -126,7 +133,11 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     {
         UpdateHardwareWarning();
         if (!m_strHardwareWarning.empty())
-            CPrompt::Message(m_strHardwareWarning, MB_OK | MB_ICONINFORMATION);
+        {
+            CHardwareWarningDlg dlg(m_pMainFrame.get());
+            dlg.m_strWarning = m_strHardwareWarning;
+            dlg.DoModal();
+        }
     }
 
     m_pDocument->UpdateAllViews(nullptr, HintCurrentTest);
@@ -143,7 +154,7 @@ void CZant32App::ReadFirstSettings()
     m_bDemonstrationMode = CAppSettings::GetDWORD("DemonstrationMode", 0) != 0 ? TRUE : FALSE;
     m_strWaveformDir = CAppSettings::GetString("WaveformDir", "");
     m_dDelayBeforeAutoAdvance = CAppSettings::GetDouble("DelayBeforeAutoAdvance", 0.0);
-    CreateInstrument(CAppSettings::GetString("AttachedHardwareModel", LoadStr(806)).c_str());
+    CreateInstrument(CAppSettings::GetString("AttachedHardwareModel", CZantHardwareStatus::GetModelName(7)).c_str());
     LoadProbeLogSettings();
     // In the timed mode the first test after start-up asks for a probe verification.
     m_nProbeLogSecondsLeft = 0;
@@ -254,7 +265,10 @@ bool CZant32App::RequestPendingAction(int code)
     return m_nPendingAction == code;
 }
 
-bool CZant32App::IsActionBlocked() const { return m_pIdleRunner->IsRunning() || CIdleRunner::IsModalOpen(); }
+bool CZant32App::IsActionBlocked() const
+{
+    return m_pIdleRunner->IsRunning() || CIdleRunner::IsModalOpen();
+}
 
 // --- colours ------------------------------------------------------------------------------
 
@@ -269,7 +283,7 @@ COLORREF CZant32App::GetColour(UINT itemId) const
 void CZant32App::CreateInstrument(const char* modelName)
 {
     // The model: the option model only for its exact name, the standard model otherwise.
-    m_nInstrumentModel = (modelName && LoadStr(807) == modelName) ? 9 : 7;
+    m_nInstrumentModel = (modelName && CZantHardwareStatus::GetModelName(9) == modelName) ? 9 : 7;
     // The instrument object of that model is made here once the driver offers it; until then
     // the program runs without an instrument ("No TDR Found").
     m_pInstrument = nullptr;
@@ -281,7 +295,10 @@ void CZant32App::ConnectInstrument()
         return;
 }
 
-bool CZant32App::IsInstrumentPresent() const { return m_pInstrument != nullptr; }
+bool CZant32App::IsInstrumentPresent() const
+{
+    return m_pInstrument != nullptr;
+}
 
 void CZant32App::SelectTestChannel(CTestSetup*)
 {
@@ -290,8 +307,7 @@ void CZant32App::SelectTestChannel(CTestSetup*)
 
 bool CZant32App::UseEmulatedInstrument()
 {
-    const char* usb = std::getenv("ZANT_USB");
-    return usb && std::string(usb) == "emulator";
+    return CUsbPortFactory::WantsEmulator();
 }
 
 void CZant32App::LoadProbeLogSettings()
@@ -318,10 +334,9 @@ void CZant32App::UpdateHardwareWarning()
 {
     CHardwareWarning::Source source;
     source.isPresent = [this] { return IsInstrumentPresent(); };
-    m_strHardwareWarning =
-        CHardwareWarning::Compute(source, static_cast<std::int64_t>(std::time(nullptr)),
-                                  CAppSettings::GetDWORD("CalDueWarningDaya", 30),
-                                  CAppSettings::GetDWORD("RelayEOLWarningPercent", 10));
+    m_strHardwareWarning = CHardwareWarning::Compute(source, static_cast<std::int64_t>(std::time(nullptr)),
+                                                     CAppSettings::GetDWORD("CalDueWarningDaya", 30),
+                                                     CAppSettings::GetDWORD("RelayEOLWarningPercent", 10));
 }
 
 // --- other programs and files -------------------------------------------------------------
@@ -339,7 +354,8 @@ void CZant32App::RunReportGenerator(const char* argument)
         {
             // Let the operator find the program; nothing is stored unless it starts.
             std::string chosen;
-            const std::string title = zant::Format(LoadStr(308).c_str(), (std::string("'") + kProgramName + "'").c_str());
+            const std::string title =
+                zant::Format(LoadStr(308).c_str(), (std::string("'") + kProgramName + "'").c_str());
             if (!CPrompt::Get().BrowseForFile(true, title, "exe", "", LoadStr(189), chosen) || chosen.empty())
                 return;
             path = chosen;
@@ -440,7 +456,8 @@ BOOL CZant32App::CheckAccessLevel(int nLevel)
 
 COperatorPermissions* CZant32App::GetPermissions(BOOL bPromptOperator, BOOL bPromptIfNone)
 {
-    auto ofLevel = [this]() -> COperatorPermissions* {
+    auto ofLevel = [this]() -> COperatorPermissions*
+    {
         switch (m_nAccessLevel)
         {
         case AccessAdministrator:
@@ -494,7 +511,8 @@ void CZant32App::LoadLanguage(const std::string& exeDir)
     std::string error;
     if (zant::platform::ReadWholeFile(path, bytes) != 0 || !CLanguageFile::Parse(bytes, entries, error))
         return;
-    auto text = [&](UINT id) {
+    auto text = [&](UINT id)
+    {
         auto it = entries.find(id);
         return it == entries.end() ? std::string() : it->second;
     };

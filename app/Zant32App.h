@@ -37,8 +37,8 @@ class CZant32App : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr UINT kDefaultLanguageId = 316;        // "English"
-    static constexpr DWORD kValidCodePage = 1252;          // the program's texts are Windows-1252
+    static constexpr UINT kDefaultLanguageId = 316; // "English"
+    static constexpr DWORD kValidCodePage = 1252;   // the program's texts are Windows-1252
 
     explicit CZant32App(QObject* parent = nullptr);
     ~CZant32App() override;
@@ -139,7 +139,7 @@ public:
     double m_dDelayBeforeAutoAdvance = 0.0; // seconds
     std::unique_ptr<COperatorPermissions> m_pOperatorPermissions;
     std::unique_ptr<COperatorPermissions> m_pAdminPermissions;
-    int m_nProbeLogMode = 0;         // 0 on demand, 1 after each new or opened board, 2 timed
+    int m_nProbeLogMode = 0; // 0 on demand, 1 after each new or opened board, 2 timed
     int m_nProbeLogSecondsLeft = 0;
     BOOL m_bProbeVerifyDue = FALSE;
     std::unique_ptr<QFont> m_pFont;

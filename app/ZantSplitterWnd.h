@@ -29,13 +29,13 @@ public:
     int Extent() const;
 
     bool m_bRowSplit = true;
-    bool m_bResizing = false;     // set while the frame's change of size lays the panes out
+    bool m_bResizing = false; // set while the frame's change of size lays the panes out
     int m_nMaxPercent[1] = {100};
     int m_nMinPercent[1] = {0};
     int m_nPercent[1] = {33};
     bool m_bSized[1] = {false};
-    int m_nLastExtent = 0;        // extent at the last layout
-    int m_nLastSize = 0;          // first pane's size after the last layout
+    int m_nLastExtent = 0; // extent at the last layout
+    int m_nLastSize = 0;   // first pane's size after the last layout
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

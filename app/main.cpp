@@ -5,6 +5,7 @@
 #include "foundation/Prompt.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -13,11 +14,13 @@
 namespace
 {
 
-// --grab-window=<file.png> [--grab-delay=<ms>]: after start-up, writes a picture of the main
-// window and ends (a look at the program on a machine without a screen).
+// --grab-window=<file.png> [--grab-screen=<file.png>] [--grab-delay=<ms>]: after start-up,
+// writes a picture of the main window (and of the whole screen) and ends: a look at the
+// program on a machine without a screen.
 struct SGrab
 {
     QString path;
+    QString screenPath;
     int delayMs = 4500;
 };
 
@@ -28,6 +31,8 @@ SGrab ParseGrab(const QStringList& args)
     {
         if (a.startsWith("--grab-window="))
             grab.path = a.mid(14);
+        else if (a.startsWith("--grab-screen="))
+            grab.screenPath = a.mid(14);
         else if (a.startsWith("--grab-delay="))
             grab.delayMs = a.mid(13).toInt();
     }
@@ -58,12 +63,17 @@ int main(int argc, char** argv)
         }
         if (!grab.path.isEmpty())
         {
-            QTimer::singleShot(grab.delayMs, [&app, &grab] {
-                CMainFrame* frame = app.GetMainFrame();
-                const bool ok = frame && frame->grab().save(grab.path);
-                std::fprintf(stderr, "%s %s\n", ok ? "Saved" : "Could not save", grab.path.toLocal8Bit().constData());
-                QApplication::exit(ok ? 0 : 1);
-            });
+            QTimer::singleShot(grab.delayMs,
+                               [&app, &grab]
+                               {
+                                   CMainFrame* frame = app.GetMainFrame();
+                                   bool ok = frame && frame->grab().save(grab.path);
+                                   if (!grab.screenPath.isEmpty() && QGuiApplication::primaryScreen())
+                                       ok = QGuiApplication::primaryScreen()->grabWindow(0).save(grab.screenPath) && ok;
+                                   std::fprintf(stderr, "%s %s\n", ok ? "Saved" : "Could not save",
+                                                grab.path.toLocal8Bit().constData());
+                                   QApplication::exit(ok ? 0 : 1);
+                               });
         }
         rc = QApplication::exec();
         app.ExitInstance();

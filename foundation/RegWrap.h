@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The settings key of the whole program, below HKEY_CURRENT_USER.
+constexpr const char* kZantSettingsKey = "Software\\Orvin\\Orvin VIDOZ9i\\Settings";
+
 class CRegWrap
 {
 public:

@@ -7,10 +7,10 @@
 #include "model/TestSetupArchive.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -25,25 +25,29 @@ const char* const kPath = "fuzz.zif";
 std::string Stored(CTestSetup& ts, const char* path)
 {
     CArchive ar(path);
-    CTestSetupArchive::Serialize(ts, ar);
+    ts.Serialize(ar);
     return ar.GetBuffer();
 }
 
-std::string g_strSettings;
+std::string g_strSettingsDir;
 
 void RemoveSettings()
 {
-    std::remove(g_strSettings.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(g_strSettingsDir, ec);
 }
 
 } // namespace
 
-// The oldest records read two settings: keep them away from the settings of the user.
+// The oldest records read two settings: keep them away from the settings of the user, in a
+// folder of this run's own.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_strSettings = (std::filesystem::temp_directory_path() /
-                     ("zant-fuzz-" + std::to_string(::getpid()) + ".reg")).string();
-    ::setenv("ZANT_REGISTRY_FILE", g_strSettings.c_str(), 1);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zant-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    g_strSettingsDir = pattern;
+    ::setenv("ZANT_REGISTRY_FILE", (g_strSettingsDir + "/settings.reg").c_str(), 1);
     std::atexit(RemoveSettings);
     return 0;
 }
@@ -59,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int nID = ts.m_nTestID;
         try
         {
-            CTestSetupArchive::Serialize(ts, ar);
+            ts.Serialize(ar);
         }
         catch (const CArchiveException&)
         {
@@ -67,13 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             break;
         }
-        if (ts.m_dVersion != CTestSetupArchive::kVersion || ts.m_nTestID != nID)
+        if (ts.m_dVersion != CTestSetup::kCurrentVersion || ts.m_nTestID != nID)
             std::abort();
 
         const std::string stored = Stored(ts, kPath);
         CArchive in(stored, kPath);
         CTestSetup back;
-        CTestSetupArchive::Serialize(back, in);
+        back.Serialize(in);
         if (in.BytesRemaining() != 0 || Stored(back, kPath) != stored)
             std::abort();
     }

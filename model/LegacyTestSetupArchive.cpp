@@ -4,14 +4,14 @@
 #include "foundation/RegWrap.h"
 #include "model/Convert.h"
 #include "model/HorizontalUnit.h"
-#include "model/TestSetupArchive.h"
 #include "model/TestSetup.h"
+#include "model/TestSetupArchive.h"
 
 #include <cstdint>
 
 namespace
 {
-constexpr const char* kSettingsKey = "Software\\Orvin\\Orvin VIDOZ9i\\Settings";
+constexpr const char* kSettingsKey = kZantSettingsKey;
 } // namespace
 
 void CLegacyTestSetupArchive::ReadV1_2(CArchive& ar)

@@ -3,6 +3,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
+#include "foundation/RegWrap.h"
 #include "model/CH.h"
 #include "model/Calculations.h"
 #include "model/Convert.h"
@@ -26,7 +27,7 @@ constexpr UINT IDS_LOSS_USER = 774;
 constexpr UINT IDS_LOSS_NORMALIZED = 775;
 constexpr UINT IDS_COMPENSATION_TOO_LARGE = 560;
 
-constexpr const char* kSettingsKey = "Software\\Orvin\\Orvin VIDOZ9i\\Settings";
+constexpr const char* kSettingsKey = kZantSettingsKey;
 
 // The selectable full scales, stored as exact doubles and scaled per unit.
 constexpr double kFeetRanges[] = {0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4, 1.6, 1.8, 2.0,
@@ -612,8 +613,9 @@ double CTestSetup::ApplyLossCompensation(const double* pSource, double* pDestina
                               ? CTestLimitsFinder::SlopeBetween(pSource, dFullScale, m_dTestFrom, m_dTestTo)
                               : m_fLossCompensation;
     const double dStep = dFullScale * dSlope / kPoints;
+    // The distance from the start in double: a stored start far before the trace is valid.
     for (int i = 0; i < kPoints; ++i)
-        pDestination[i] = i >= nStart ? pSource[i] - (i - nStart) * dStep : pSource[i];
+        pDestination[i] = i >= nStart ? pSource[i] - (static_cast<double>(i) - nStart) * dStep : pSource[i];
     return dSlope;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CArchive;
 class COrvinDebugTextFile;
 class COrvinXMLFile;
 
@@ -119,6 +120,13 @@ public:
     static int GetVerticalScaleOhmsPerDiv(int nIndex);
     // Selects the table entry of that many ohms per division; FALSE when there is none.
     BOOL SetVerticalScale(int nOhmsPerDiv);
+
+    // --- archive record -----------------------------------------------------------------
+
+    // Stores a current record of the setup, or loads a record of any version into it, whole
+    // or not at all (CTestSetupArchive). In a snapshot archive the record also carries the
+    // measured waveform, which is evaluated on load.
+    void Serialize(CArchive& ar);
 
     // --- settings store -----------------------------------------------------------------
 

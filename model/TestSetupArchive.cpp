@@ -70,6 +70,11 @@ bool EqualsNoCase(const std::string& a, const char* b)
 
 } // namespace
 
+void CTestSetup::Serialize(CArchive& ar)
+{
+    CTestSetupArchive::Serialize(*this, ar);
+}
+
 void CTestSetupArchive::Serialize(CTestSetup& setup, CArchive& ar)
 {
     if (ar.IsStoring())
@@ -130,7 +135,7 @@ void CTestSetupArchive::Load(CTestSetup& target, CArchive& ar)
     if (pRead == nullptr)
         ar.Fail(CArchiveException::badSchema, zant::Format("unknown test setup record version %.4f", ts.m_dVersion));
     pRead(ts, ar);
-    ts.m_dVersion = kVersion;
+    ts.m_dVersion = CTestSetup::kCurrentVersion;
 
     target = ts;
     target.m_dLossStartDist = ts.m_dLossStartDist;

@@ -20,7 +20,6 @@ class CTestSetup;
 class CTestSetupArchive
 {
 public:
-    static constexpr double kVersion = 21.11;
     // Two versions are the same when they differ by less than this.
     static constexpr double kVersionTolerance = 1e-4;
 

@@ -8,6 +8,7 @@
 #include "foundation/StringTable.h"
 #include "foundation/controls/HotLink.h"
 #include "foundation/controls/OrvinWorm.h"
+#include "instrument/ZantHardwareStatus.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -123,8 +124,7 @@ std::string CAboutDlg::FormatLongDate(std::int64_t t)
 }
 
 std::vector<std::string> CAboutDlg::SoftwareInfoLines(const std::string& exePath, const std::string& buildDate,
-                                                      const std::string& version, const SHardware& hw,
-                                                      std::int64_t now)
+                                                      const std::string& version, const SHardware& hw, std::int64_t now)
 {
     std::vector<std::string> lines = {LoadStr(276), "\t" + exePath, "\t" + buildDate, "\tV" + version, ""};
     lines.push_back(LoadStr(581));
@@ -135,7 +135,8 @@ std::vector<std::string> CAboutDlg::SoftwareInfoLines(const std::string& exePath
     const std::string due = hw.bPresent && hw.bHasDueDate ? FormatLongDate(hw.tDue) : LoadStr(370);
     lines.push_back(zant::Format(LoadStr(596).c_str(), due.c_str()));
     const std::int64_t up = hw.tPowerUp != 0 ? std::max<std::int64_t>(0, now - hw.tPowerUp) : 0;
-    const std::string uptime = zant::Format("%02d:%02d", static_cast<int>((up / 3600) % 24), static_cast<int>((up / 60) % 60));
+    const std::string uptime =
+        zant::Format("%02d:%02d", static_cast<int>((up / 3600) % 24), static_cast<int>((up / 60) % 60));
     lines.push_back(zant::Format(LoadStr(600).c_str(), uptime.c_str()));
     lines.push_back(zant::Format(LoadStr(703).c_str(), hw.strRelaySerial.c_str()));
     lines.push_back(LoadStr(257));
@@ -156,7 +157,7 @@ CAboutDlg::SHardware CAboutDlg::ReadHardware() const
     SHardware hw;
     CZant32App* app = CZant32App::Get();
     // The model the program drives; the instrument's own figures come with its object.
-    hw.strModel = LoadStr(app && app->m_nInstrumentModel == 9 ? 807 : 806);
+    hw.strModel = CZantHardwareStatus::GetModelName(app && app->m_nInstrumentModel == 9 ? 9 : 7);
     hw.strVersion = zant::Format("Fw-%03i, Hw-%03i, BSn-%i", 0, 0, 0);
     hw.bPresent = app && app->IsInstrumentPresent();
     return hw;
@@ -184,6 +185,8 @@ void CAboutDlg::OnSoftwareInfo()
 
 void CAboutDlg::OnHardwareInfo()
 {
-    // The instrument's status report; without an instrument object there is nothing to report.
-    SetLines({LoadStr(370)});
+    // The instrument's status report; without an instrument object its status block is empty.
+    std::vector<std::string> lines;
+    CZantHardwareStatus().GetReportLines(lines, static_cast<std::int64_t>(std::time(nullptr)));
+    SetLines(lines);
 }

@@ -29,11 +29,11 @@ public:
         bool bPresent = false;
         std::string strModel;
         std::string strSerial;
-        std::string strVersion;          // "Fw-%03i, Hw-%03i, BSn-%i"
-        double dTemperature = 0.0;       // degrees C
+        std::string strVersion;    // "Fw-%03i, Hw-%03i, BSn-%i"
+        double dTemperature = 0.0; // degrees C
         bool bHasDueDate = false;
         std::int64_t tDue = 0;
-        std::int64_t tPowerUp = 0;       // 0: no status block
+        std::int64_t tPowerUp = 0; // 0: no status block
         std::string strRelaySerial;
         int nLifePercent[4] = {};
         int nOperations[4] = {};
@@ -58,12 +58,12 @@ public:
 
     void SetLines(const std::vector<std::string>& lines);
 
-    std::vector<std::string> m_Lines;      // what list 1148 shows
-    CHotLink* m_linkWebsite = nullptr;     // 1097
-    CHotLink* m_linkUpdates = nullptr;     // 1434
-    COrvinWorm* m_wndWorm = nullptr;       // 1082
-    QTableWidget* m_pList = nullptr;       // 1148
-    QPushButton* m_pHardware = nullptr;    // 1467
-    QPushButton* m_pSoftware = nullptr;    // 1239
-    QLabel* m_pCopyright = nullptr;        // 1628
+    std::vector<std::string> m_Lines;   // what list 1148 shows
+    CHotLink* m_linkWebsite = nullptr;  // 1097
+    CHotLink* m_linkUpdates = nullptr;  // 1434
+    COrvinWorm* m_wndWorm = nullptr;    // 1082
+    QTableWidget* m_pList = nullptr;    // 1148
+    QPushButton* m_pHardware = nullptr; // 1467
+    QPushButton* m_pSoftware = nullptr; // 1239
+    QLabel* m_pCopyright = nullptr;     // 1628
 };

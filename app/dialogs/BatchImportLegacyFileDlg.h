@@ -15,6 +15,6 @@ public:
     BOOL m_bMoveDiffTests12To34 = TRUE;
     BOOL m_bModifyProbeLengths = TRUE;
 
-    QCheckBox* m_pMoveDiff = nullptr;       // 1469
-    QCheckBox* m_pModifyProbe = nullptr;    // 1085
+    QCheckBox* m_pMoveDiff = nullptr;    // 1469
+    QCheckBox* m_pModifyProbe = nullptr; // 1085
 };

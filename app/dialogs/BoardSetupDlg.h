@@ -27,10 +27,10 @@ public:
     std::string m_strRevisionNumber;
     std::string m_strNotes;
 
-    QLabel* m_pTimestamp = nullptr;          // 1037
-    QLineEdit* m_pBoardType = nullptr;       // 1012
-    QLineEdit* m_pCustomer = nullptr;        // 1011
-    QLineEdit* m_pPartNumber = nullptr;      // 1013
-    QLineEdit* m_pRevisionNumber = nullptr;  // 1014
-    QPlainTextEdit* m_pNotes = nullptr;      // 1088
+    QLabel* m_pTimestamp = nullptr;         // 1037
+    QLineEdit* m_pBoardType = nullptr;      // 1012
+    QLineEdit* m_pCustomer = nullptr;       // 1011
+    QLineEdit* m_pPartNumber = nullptr;     // 1013
+    QLineEdit* m_pRevisionNumber = nullptr; // 1014
+    QPlainTextEdit* m_pNotes = nullptr;     // 1088
 };

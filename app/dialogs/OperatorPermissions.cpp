@@ -5,13 +5,16 @@
 #include <cstring>
 
 const char* const COperatorPermissions::kValueNames[kFlagCount] = {
-    "OpEditDescription", "OpEditLayer",      "OpEditImpedance",        "OpEditTestTo",      "OpEditTestFrom",
-    "OpEditProbeLength", "OpEditUnits",      "OpEditLossCompensation", "OpEditVp",          "OpEditTestMethod",
-    "OpEditProbenChannel", "OpEditTolerance", "OpEditVerticalScale",   "OpEditGroup",       "OpEditBackCrosstalk",
-    "OpEditDisplayWidth", "OpEditLPE",        "OpEditAutorunNext",
+    "OpEditDescription",   "OpEditLayer",     "OpEditImpedance",        "OpEditTestTo", "OpEditTestFrom",
+    "OpEditProbeLength",   "OpEditUnits",     "OpEditLossCompensation", "OpEditVp",     "OpEditTestMethod",
+    "OpEditProbenChannel", "OpEditTolerance", "OpEditVerticalScale",    "OpEditGroup",  "OpEditBackCrosstalk",
+    "OpEditDisplayWidth",  "OpEditLPE",       "OpEditAutorunNext",
 };
 
-void COperatorPermissions::SetAll(BOOL value) { m_Flags.fill(value ? 1u : 0u); }
+void COperatorPermissions::SetAll(BOOL value)
+{
+    m_Flags.fill(value ? 1u : 0u);
+}
 
 BOOL COperatorPermissions::HasRestrictions() const
 {
@@ -24,7 +27,8 @@ BOOL COperatorPermissions::HasRestrictions() const
 void COperatorPermissions::Load()
 {
     for (int i = 0; i < kFlagCount; ++i)
-        m_Flags[static_cast<std::size_t>(i)] = CAppSettings::GetDWORD(kValueNames[i], m_Flags[static_cast<std::size_t>(i)]);
+        m_Flags[static_cast<std::size_t>(i)] =
+            CAppSettings::GetDWORD(kValueNames[i], m_Flags[static_cast<std::size_t>(i)]);
 }
 
 void COperatorPermissions::Save() const

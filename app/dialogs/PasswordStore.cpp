@@ -50,7 +50,10 @@ std::string CPasswordStore::Hash(const std::string& text)
     return std::string(out);
 }
 
-bool CPasswordStore::IsHashed(const std::string& stored) { return stored.rfind(kPrefix, 0) == 0; }
+bool CPasswordStore::IsHashed(const std::string& stored)
+{
+    return stored.rfind(kPrefix, 0) == 0;
+}
 
 bool CPasswordStore::Matches(const std::string& stored, const std::string& typed)
 {

@@ -24,7 +24,7 @@ public:
     std::string m_strConfirm;
     BOOL m_bConfirmMode = FALSE;
 
-    QLabel* m_pPrompt = nullptr;     // 1182
+    QLabel* m_pPrompt = nullptr;      // 1182
     QLineEdit* m_pPassword = nullptr; // 1038
     QLineEdit* m_pConfirm = nullptr;  // 1039
 };

@@ -23,7 +23,10 @@ CSaveWFAsCSVDlg::CSaveWFAsCSVDlg(QWidget* parent) : CZantDialog("Save Waveform a
     AddButtons(layout);
 }
 
-void CSaveWFAsCSVDlg::OnInitDialog() { m_pRadio[2]->setChecked(true); }
+void CSaveWFAsCSVDlg::OnInitDialog()
+{
+    m_pRadio[2]->setChecked(true);
+}
 
 void CSaveWFAsCSVDlg::OnOK()
 {

@@ -58,7 +58,8 @@ QPixmap CScanBarcodeDlg::DrawCodePicture(int nVariant)
     QPainter p(&pm);
     const int cell = 4, origin = 8;
     auto module = [&](int x, int y) { p.fillRect(origin + x * cell, origin + y * cell, cell, cell, Qt::black); };
-    auto finder = [&](int x0, int y0) {
+    auto finder = [&](int x0, int y0)
+    {
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 7; ++x)
                 if (x == 0 || y == 0 || x == 6 || y == 6 || (x >= 2 && x <= 4 && y >= 2 && y <= 4))

@@ -24,8 +24,8 @@ void CZantDialog::OnOK()
 
 QDialogButtonBox* CZantDialog::AddButtons(QBoxLayout* layout, bool bCancel)
 {
-    m_pButtons = new QDialogButtonBox(bCancel ? (QDialogButtonBox::Ok | QDialogButtonBox::Cancel) : QDialogButtonBox::Ok,
-                                      this);
+    m_pButtons =
+        new QDialogButtonBox(bCancel ? (QDialogButtonBox::Ok | QDialogButtonBox::Cancel) : QDialogButtonBox::Ok, this);
     connect(m_pButtons, &QDialogButtonBox::accepted, this, &CZantDialog::accept);
     connect(m_pButtons, &QDialogButtonBox::rejected, this, &CZantDialog::reject);
     layout->addWidget(m_pButtons);

@@ -27,8 +27,9 @@ public:
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
+    QDialogButtonBox* m_pButtons = nullptr;
+
 protected:
     // OK (and Cancel) below the dialog's controls.
     QDialogButtonBox* AddButtons(QBoxLayout* layout, bool bCancel = true);
-    QDialogButtonBox* m_pButtons = nullptr;
 };

@@ -122,7 +122,10 @@ void CZant32Doc::SetPathName(const std::string& path)
     m_strTitle = p.m_strFname + p.m_strExt;
 }
 
-bool CZant32Doc::IsWaveformFile() const { return LowerExt(m_strPathName) == ".zvf"; }
+bool CZant32Doc::IsWaveformFile() const
+{
+    return LowerExt(m_strPathName) == ".zvf";
+}
 
 void CZant32Doc::SetModified(BOOL bTestListChanged, BOOL bModified)
 {
@@ -231,7 +234,8 @@ void CZant32Doc::SelectAllTests(BOOL bSelect)
 
 int CZant32Doc::GetSelectedTestCount() const
 {
-    return static_cast<int>(std::count_if(m_Tests.begin(), m_Tests.end(), [](const auto& t) { return t->m_bSelected; }));
+    return static_cast<int>(
+        std::count_if(m_Tests.begin(), m_Tests.end(), [](const auto& t) { return t->m_bSelected; }));
 }
 
 int CZant32Doc::CountTestsWithState(const int& state) const
@@ -465,6 +469,6 @@ std::string CZant32Doc::GetDatalogFilePath(BOOL bFile) const
 
 int CZant32Doc::GetSelectedDatalogLineCount() const
 {
-    return static_cast<int>(
-        std::count_if(m_DatalogLines.begin(), m_DatalogLines.end(), [](const CDatalogLine& l) { return l.m_bSelected; }));
+    return static_cast<int>(std::count_if(m_DatalogLines.begin(), m_DatalogLines.end(),
+                                          [](const CDatalogLine& l) { return l.m_bSelected; }));
 }

@@ -32,7 +32,7 @@ class CZant32Doc
 public:
     static constexpr int kGroupCount = 5;
 
-    CZant32Doc();      // reads Autolog and the board information last entered
+    CZant32Doc();          // reads Autolog and the board information last entered
     virtual ~CZant32Doc(); // and writes them back
 
     CZant32Doc(const CZant32Doc&) = delete;
@@ -168,9 +168,9 @@ public:
     std::string m_strRevisionNumber;
     std::string m_strNotes;
     std::vector<std::unique_ptr<CTestSetup>> m_CutBuffer;
-    std::vector<std::unique_ptr<CTestSetup>> m_Tests;  // each test keeps its identity
+    std::vector<std::unique_ptr<CTestSetup>> m_Tests; // each test keeps its identity
     int m_nCurrentTest = -1;
-    std::vector<CZSpread> m_Groups;   // none, or exactly five once edited or loaded
+    std::vector<CZSpread> m_Groups; // none, or exactly five once edited or loaded
     int m_nOverlayTestId = 0;
     std::vector<CWaveform> m_Overlays;
     std::vector<CDatalogLine> m_DatalogLines;

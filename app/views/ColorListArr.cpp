@@ -24,9 +24,8 @@ bool ResolveSchemePath(const char* path, bool bOpen, std::string& out)
         out = given.GetPath();
         return true;
     }
-    const CFilePath chosen = CFilePath::BrowseForFile(bOpen ? TRUE : FALSE,
-                                                      bOpen ? "Import Colour Scheme..." : "Export Colour Scheme...",
-                                                      "txt", nullptr, nullptr);
+    const CFilePath chosen = CFilePath::BrowseForFile(
+        bOpen ? TRUE : FALSE, bOpen ? "Import Colour Scheme..." : "Export Colour Scheme...", "txt", nullptr, nullptr);
     out = chosen.GetPath();
     return !out.empty();
 }
@@ -44,16 +43,19 @@ std::string Trim(const std::string& s)
 const std::vector<CColorListItem::Entry>& CColorListArr::DefaultTable()
 {
     static const std::vector<CColorListItem::Entry> table = {
-        {725, RGB(0, 255, 0)},     {726, RGB(255, 0, 0)},     {728, RGB(204, 102, 51)},  {727, RGB(157, 157, 0)},
-        {711, RGB(0, 0, 0)},       {712, RGB(255, 255, 0)},   {713, RGB(0, 0, 0)},       {714, RGB(255, 255, 0)},
-        {715, RGB(0, 0, 0)},       {716, RGB(255, 255, 0)},   {717, RGB(255, 255, 255)}, {718, RGB(255, 0, 0)},
-        {719, RGB(0, 255, 0)},     {720, RGB(0, 0, 255)},     {721, RGB(255, 255, 0)},   {722, RGB(255, 0, 255)},
-        {723, RGB(0, 255, 255)},   {724, RGB(128, 128, 128)}, {772, RGB(204, 102, 51)},  {773, RGB(128, 128, 128)},
+        {725, RGB(0, 255, 0)},   {726, RGB(255, 0, 0)},     {728, RGB(204, 102, 51)},  {727, RGB(157, 157, 0)},
+        {711, RGB(0, 0, 0)},     {712, RGB(255, 255, 0)},   {713, RGB(0, 0, 0)},       {714, RGB(255, 255, 0)},
+        {715, RGB(0, 0, 0)},     {716, RGB(255, 255, 0)},   {717, RGB(255, 255, 255)}, {718, RGB(255, 0, 0)},
+        {719, RGB(0, 255, 0)},   {720, RGB(0, 0, 255)},     {721, RGB(255, 255, 0)},   {722, RGB(255, 0, 255)},
+        {723, RGB(0, 255, 255)}, {724, RGB(128, 128, 128)}, {772, RGB(204, 102, 51)},  {773, RGB(128, 128, 128)},
     };
     return table;
 }
 
-std::string CColorListArr::SchemeSubkey(const std::string& name) { return std::string(kSchemesKey) + "\\" + name; }
+std::string CColorListArr::SchemeSubkey(const std::string& name)
+{
+    return std::string(kSchemesKey) + "\\" + name;
+}
 
 void CColorListArr::LoadFromRegistry(const char* subkey, bool bAppend)
 {

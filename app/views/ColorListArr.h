@@ -12,8 +12,8 @@
 class CColorListArr : public std::vector<CColorListItem>
 {
 public:
-    static constexpr const char* kSchemesKey = "ClrScheme";   // below the settings key
-    static constexpr const char* kNamesValue = "Scheme";      // the list of scheme names
+    static constexpr const char* kSchemesKey = "ClrScheme"; // below the settings key
+    static constexpr const char* kNamesValue = "Scheme";    // the list of scheme names
     static constexpr const char* kDefaultSubkey = "Colours";
     static constexpr std::size_t kMaxFileBytes = 1u << 20;
 

@@ -24,9 +24,11 @@ namespace
 
 bool SameNoCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 constexpr const char* kInvalidName = "Invalid Name for colour scheme!";
@@ -62,10 +64,12 @@ CConfigP4::CConfigP4(QWidget* parent) : QWidget(parent)
     buttons->addWidget(m_pEdit, 1, 2);
     layout->addLayout(buttons);
 
-    connect(m_pCombo, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_bFilling)
-            OnSelectScheme();
-    });
+    connect(m_pCombo, &QComboBox::currentIndexChanged, this,
+            [this]
+            {
+                if (!m_bFilling)
+                    OnSelectScheme();
+            });
     connect(m_pAddNew, &QPushButton::clicked, this, &CConfigP4::OnAddNewScheme);
     connect(m_pDelete, &QPushButton::clicked, this, &CConfigP4::OnDeleteScheme);
     connect(m_pExport, &QPushButton::clicked, this, &CConfigP4::OnExportScheme);
@@ -76,7 +80,10 @@ CConfigP4::CConfigP4(QWidget* parent) : QWidget(parent)
     connect(m_ColorList, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
 }
 
-bool CConfigP4::IsDefaultName(const std::string& name) { return SameNoCase(name, kDefaultName); }
+bool CConfigP4::IsDefaultName(const std::string& name)
+{
+    return SameNoCase(name, kDefaultName);
+}
 
 std::vector<std::string> CConfigP4::ReadSchemeNames()
 {
@@ -97,7 +104,10 @@ std::string CConfigP4::SelectedName() const
     return m_pCombo->currentIndex() < 0 ? std::string(kDefaultName) : FromQt(m_pCombo->currentText());
 }
 
-void CConfigP4::UpdateCount() { m_pCount->setText(QString::asprintf("%i defined", m_pCombo->count())); }
+void CConfigP4::UpdateCount()
+{
+    m_pCount->setText(QString::asprintf("%i defined", m_pCombo->count()));
+}
 
 void CConfigP4::OnInitDialog()
 {
@@ -218,7 +228,10 @@ void CConfigP4::OnDeleteScheme()
     UpdateButtons();
 }
 
-void CConfigP4::OnExportScheme() { m_Scheme.ExportToFile(nullptr); }
+void CConfigP4::OnExportScheme()
+{
+    m_Scheme.ExportToFile(nullptr);
+}
 
 void CConfigP4::OnImportScheme()
 {
@@ -242,9 +255,15 @@ void CConfigP4::OnImportScheme()
     UpdateButtons();
 }
 
-void CConfigP4::OnDefaultAll() { m_ColorList->DefaultAll(); }
+void CConfigP4::OnDefaultAll()
+{
+    m_ColorList->DefaultAll();
+}
 
-void CConfigP4::OnDefaultSelected() { m_ColorList->DefaultSelected(); }
+void CConfigP4::OnDefaultSelected()
+{
+    m_ColorList->DefaultSelected();
+}
 
 void CConfigP4::OnEdit()
 {

@@ -49,16 +49,16 @@ public:
     std::string m_strScheme;
     CColorListArr m_Scheme;
 
-    QComboBox* m_pCombo = nullptr;          // 1620
-    QLabel* m_pCount = nullptr;             // 1621
-    COrvinColorList* m_ColorList = nullptr; // 1095
-    QPushButton* m_pExport = nullptr;       // 1619
-    QPushButton* m_pImport = nullptr;       // 1455
-    QPushButton* m_pDelete = nullptr;       // 1456
-    QPushButton* m_pAddNew = nullptr;       // 1498
-    QPushButton* m_pDefaultAll = nullptr;   // 1604
+    QComboBox* m_pCombo = nullptr;             // 1620
+    QLabel* m_pCount = nullptr;                // 1621
+    COrvinColorList* m_ColorList = nullptr;    // 1095
+    QPushButton* m_pExport = nullptr;          // 1619
+    QPushButton* m_pImport = nullptr;          // 1455
+    QPushButton* m_pDelete = nullptr;          // 1456
+    QPushButton* m_pAddNew = nullptr;          // 1498
+    QPushButton* m_pDefaultAll = nullptr;      // 1604
     QPushButton* m_pDefaultSelected = nullptr; // 1622
-    QPushButton* m_pEdit = nullptr;         // 1096
+    QPushButton* m_pEdit = nullptr;            // 1096
 
 private:
     std::string SelectedName() const;

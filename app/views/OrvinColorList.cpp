@@ -44,8 +44,10 @@ private:
 COrvinColorList::COrvinColorList(QWidget* parent) : QListWidget(parent)
 {
     setItemDelegate(new CSwatchDelegate(this));
-    m_pickColour = [this](COLORREF current, COLORREF& chosen) {
-        const QColor c = QColorDialog::getColor(QColor(GetRValue(current), GetGValue(current), GetBValue(current)), this);
+    m_pickColour = [this](COLORREF current, COLORREF& chosen)
+    {
+        const QColor c =
+            QColorDialog::getColor(QColor(GetRValue(current), GetGValue(current), GetBValue(current)), this);
         if (!c.isValid())
             return false;
         chosen = RGB(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()), static_cast<unsigned>(c.blue()));

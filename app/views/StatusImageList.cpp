@@ -60,33 +60,28 @@ QPixmap Blank()
     return pm;
 }
 
+// Up to two glyphs, each in its own rectangle.
+QPixmap Glyphs(Glyph a, const QRectF& ra, Glyph b = None, const QRectF& rb = QRectF())
+{
+    QPixmap pm = Blank();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawGlyph(p, a, ra);
+    DrawGlyph(p, b, rb);
+    return pm;
+}
+
 QPixmap Single(Glyph g)
 {
-    QPixmap pm = Blank();
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawGlyph(p, g, QRectF(0, 0, 16, 16));
-    return pm;
+    return Glyphs(g, QRectF(0, 0, 16, 16));
 }
-
 QPixmap Pair(Glyph a, Glyph b)
 {
-    QPixmap pm = Blank();
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawGlyph(p, a, QRectF(0, 2, 8, 12));
-    DrawGlyph(p, b, QRectF(8, 2, 8, 12));
-    return pm;
+    return Glyphs(a, QRectF(0, 2, 8, 12), b, QRectF(8, 2, 8, 12));
 }
-
 QPixmap TickOverCross()
 {
-    QPixmap pm = Blank();
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawGlyph(p, Cross, QRectF(0, 0, 16, 16));
-    DrawGlyph(p, Tick, QRectF(0, 0, 16, 16));
-    return pm;
+    return Glyphs(Cross, QRectF(0, 0, 16, 16), Tick, QRectF(0, 0, 16, 16));
 }
 
 QPixmap Dot()
@@ -116,9 +111,21 @@ QPixmap CornerTriangle()
 
 CStatusImageList::CStatusImageList()
 {
-    m_Images = {Blank(),           Single(Tick),      Single(Cross),     TickOverCross(),   Single(Arrow),
-                Dot(),             CornerTriangle(),  Blank(),           Pair(Tick, Tick),  Pair(Tick, Cross),
-                Pair(Tick, Arrow), Pair(Cross, Tick), Pair(Cross, Cross), Pair(Cross, Arrow), Pair(Arrow, Arrow)};
+    m_Images = {Blank(),
+                Single(Tick),
+                Single(Cross),
+                TickOverCross(),
+                Single(Arrow),
+                Dot(),
+                CornerTriangle(),
+                Blank(),
+                Pair(Tick, Tick),
+                Pair(Tick, Cross),
+                Pair(Tick, Arrow),
+                Pair(Cross, Tick),
+                Pair(Cross, Cross),
+                Pair(Cross, Arrow),
+                Pair(Arrow, Arrow)};
 }
 
 QPixmap CStatusImageList::GetImage(int index) const

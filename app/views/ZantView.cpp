@@ -12,7 +12,10 @@ CZantView::CZantView(QWidget* parent) : QWidget(parent)
     setMinimumSize(0, 0);
 }
 
-CZantView::~CZantView() { SetDocument(nullptr); }
+CZantView::~CZantView()
+{
+    SetDocument(nullptr);
+}
 
 void CZantView::SetDocument(CZant32Doc* pDoc)
 {

@@ -64,7 +64,8 @@ std::string RecordLegacy(double v, const SRecord& r, const SLegacy& x = SLegacy(
     const std::size_t nMiddle = b.Size() - nMiddleStart;
     const std::size_t kMiddle[] = {76, 88, 92, 92, 100, 108, 108, 108, 108, 108, 108, 108};
     const std::size_t kTail[] = {0, 0, 0, 0, 0, 0, 0, 8, 20, 28, 36, 40};
-    const std::size_t nIndex = static_cast<std::size_t>(std::find(std::begin(kVersions), std::end(kVersions), v) - kVersions);
+    const std::size_t nIndex =
+        static_cast<std::size_t>(std::find(std::begin(kVersions), std::end(kVersions), v) - kVersions);
     EXPECT_EQ(nMiddle, kMiddle[nIndex]) << v;
     if (v >= 1.8)
     {
@@ -298,7 +299,7 @@ TEST_F(LegacyTestSetupArchive, ProbeLengthIsCorrectedUpTo1_9)
         {1.2, 0, 4.0, 6.0, 0.0, 4.0 - 3.25 + 0.5},
         {1.5, 2, 1.5, 1.0, 0.0, 1.5 - 0.988 + 0.0254},
         {1.6, 5, 10000.0, 0.0, 2e-11, 10000.0 - 9460.0 + 20.0},
-        {1.3, 1, 43.7, 0.0, 1e-9, 4.7},       // a time does not move a length
+        {1.3, 1, 43.7, 0.0, 1e-9, 4.7},           // a time does not move a length
         {1.8, 4, 10.67, 10.0, 0.0, 10.67 - 9.46}, // nor a length a time
         {1.4, 1, 30.0, 0.0, 0.0, 0.0},
         {1.4, 1, 39.0, 0.0, 0.0, 0.0},

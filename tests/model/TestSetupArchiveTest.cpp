@@ -195,6 +195,19 @@ TEST(TestSetupArchive, SnapshotBringsBackTheMeasurementAndEvaluatesIt)
     EXPECT_EQ(unmeasured.m_Result.IsUntested(), TRUE);
 }
 
+TEST(TestSetupArchive, SnapshotValuesAreEvaluatedAsStored)
+{
+    // A loss compensation that starts far before the trace applies over the whole trace.
+    SRecord r = MeasurableRecord();
+    r.lossMethod = LossUser;
+    r.loss = 0.01;
+    r.lossStart = -1e300;
+    CTestSetup ts;
+    LoadWhole(ts, Record21_11(r, 1, 2), "b.snap");
+    EXPECT_EQ(ts.m_dLossStartDist, -1e300);
+    ExpectEvaluated(ts);
+}
+
 TEST(TestSetupArchive, SnapshotIsDecidedByTheExtensionAlone)
 {
     struct Case
@@ -203,10 +216,18 @@ TEST(TestSetupArchive, SnapshotIsDecidedByTheExtensionAlone)
         BOOL bSnapshot;
     };
     const Case cases[] = {
-        {"board.snap", TRUE},          {"BOARD.SNAP", TRUE},         {"/a/b/Board.sNaP", TRUE},
-        {"C:\\boards\\x.snap", TRUE},  {".snap", TRUE},              {"board.snap.zif", FALSE},
-        {"board.zif", FALSE},          {"board.snapshot", FALSE},    {"snap", FALSE},
-        {"/a/old.snap/board", FALSE},  {"C:\\old.snap\\b.zvf", FALSE}, {"", FALSE},
+        {"board.snap", TRUE},
+        {"BOARD.SNAP", TRUE},
+        {"/a/b/Board.sNaP", TRUE},
+        {"C:\\boards\\x.snap", TRUE},
+        {".snap", TRUE},
+        {"board.snap.zif", FALSE},
+        {"board.zif", FALSE},
+        {"board.snapshot", FALSE},
+        {"snap", FALSE},
+        {"/a/old.snap/board", FALSE},
+        {"C:\\old.snap\\b.zvf", FALSE},
+        {"", FALSE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTestSetupArchive::IsSnapshotArchive(CArchive(c.path)), c.bSnapshot) << c.path;
@@ -214,7 +235,7 @@ TEST(TestSetupArchive, SnapshotIsDecidedByTheExtensionAlone)
     // A snapshot read under another name stops before its measured waveform.
     CArchive ar(Record21_11(MeasurableRecord(), 1, 2), "board.zif");
     CTestSetup ts;
-    CTestSetupArchive::Serialize(ts, ar);
+    ts.Serialize(ar);
     EXPECT_EQ(ar.BytesRemaining(), kWaveformBytes);
     ExpectEmpty(ts.m_wfMeasured);
 }
@@ -404,7 +425,6 @@ TEST(TestSetupArchive, VersionsMatchWithinTheTolerance)
 // ---------------------------------------------------------------------------------------
 // Damaged records
 
-
 TEST(TestSetupArchive, ShortRecordsOfEveryFamilyFailAndKeepTheTarget)
 {
     struct Case
@@ -430,7 +450,7 @@ TEST(TestSetupArchive, ShortRecordsOfEveryFamilyFailAndKeepTheTarget)
 
 TEST(TestSetupArchive, UnknownVersionsFailWithoutReadingOn)
 {
-    for (double dVersion : {21.1102, 2.0, 14.0, 0.0, -21.11, 1e300, std::nan("")})
+    for (double dVersion : {21.1102, 2.0, 14.0, 14.08, 16.7, 0.0, -21.11, 1e300, std::nan("")})
     {
         SCOPED_TRACE(dVersion);
         CBytes b;
@@ -445,8 +465,8 @@ TEST(TestSetupArchive, AbsurdLengthsFailBeforeAllocating)
     const SRecord r;
     const std::string rest = Record21_11(r).substr(8 + 1 + r.desc.size());
     const std::string prefixes[] = {
-        std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) + std::string(8, '\x7F'),          // 64-bit length
-        std::string("\xFF\xFF\xFF\xFE\xFF\xFF\xFF", 7),                                  // 32-bit length
+        std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) + std::string(8, '\x7F'),                  // 64-bit length
+        std::string("\xFF\xFF\xFF\xFE\xFF\xFF\xFF", 7),                                           // 32-bit length
         std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 11) + std::string(8, '\x40'), // wide
     };
     for (const std::string& prefix : prefixes)

@@ -320,7 +320,7 @@ inline void ExpectEmpty(const CWaveform& wf)
 inline std::string Stored(CTestSetup& ts, const std::string& path)
 {
     CArchive ar(path);
-    CTestSetupArchive::Serialize(ts, ar);
+    ts.Serialize(ar);
     return ar.GetBuffer();
 }
 
@@ -328,7 +328,7 @@ inline std::string Stored(CTestSetup& ts, const std::string& path)
 inline void LoadWhole(CTestSetup& ts, const std::string& bytes, const std::string& path = "board.zif")
 {
     CArchive ar(bytes, path);
-    CTestSetupArchive::Serialize(ts, ar);
+    ts.Serialize(ar);
     EXPECT_EQ(ar.BytesRemaining(), 0u);
 }
 
@@ -352,7 +352,7 @@ inline testing::AssertionResult LoadFailsAndKeeps(CTestSetup& ts, const std::str
     CArchive ar(bytes, path);
     try
     {
-        CTestSetupArchive::Serialize(ts, ar);
+        ts.Serialize(ar);
         return testing::AssertionFailure() << "loaded " << bytes.size() << " bytes";
     }
     catch (const CArchiveException& e)
@@ -383,7 +383,8 @@ inline void ExpectEveryCutFails(const std::string& bytes, const std::string& pat
     {
         CBytes start;
         start.F64(TraceSample(nTrace, 0)).F64(TraceSample(nTrace, 1));
-        for (std::size_t pos = bytes.find(start.Get()); pos != std::string::npos; pos = bytes.find(start.Get(), pos + 1))
+        for (std::size_t pos = bytes.find(start.Get()); pos != std::string::npos;
+             pos = bytes.find(start.Get(), pos + 1))
         {
             for (std::size_t i = pos + 1; i < pos + 251 * 8 && i < bytes.size(); ++i)
                 inTrace[i] = true;

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Zant32 and starts it. Without further settings it talks to
+# the emulated instrument (ZANT_USB=emulator); ZANT_USB=usb uses the instrument on USB.
+# Without a display it runs under Xvfb (or the offscreen platform when Xvfb is missing).
+# Arguments are passed on to Zant32.
+#   ZANT_USB        emulator (default) or usb
+#   ZANT_BUILD_DIR  build folder (default build/run)
+#   ZANT_JOBS       parallel build jobs (default: all cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh
+
+build=${ZANT_BUILD_DIR:-$root/build/run}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANT_BUILD_TESTS=OFF -DZANT_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "${ZANT_JOBS:-$(nproc)}" --target Zant32
+
+export ZANT_USB=${ZANT_USB:-emulator}
+program="$build/app/Zant32"
+
+if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    if command -v xvfb-run >/dev/null 2>&1; then
+        echo "No display: running under Xvfb"
+        exec xvfb-run -a -s "-screen 0 1280x900x24" "$program" "$@"
+    fi
+    echo "No display: running on the offscreen platform"
+    export QT_QPA_PLATFORM=offscreen
+fi
+exec "$program" "$@"

@@ -1,0 +1,111 @@
+#pragma once
+// What the program's tests share: the Qt application, a fresh settings file per test, a
+// scripted prompt, and a dialog runner that answers for the dialogs a test expects.
+#include "support/QtTestApp.h"
+#include "support/TestSupport.h"
+
+#include "app/ModalRunner.h"
+#include "app/dialogs/ZantDialog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zant::test
+{
+
+// A fresh settings file for the length of a test (the previous one is named again after it).
+class CFreshSettings
+{
+public:
+    CFreshSettings() : m_strPath(m_dir.File("Zant32.reg"))
+    {
+        const char* old = std::getenv("ZANT_REGISTRY_FILE");
+        m_strOld = old ? old : "";
+        ::setenv("ZANT_REGISTRY_FILE", m_strPath.c_str(), 1);
+    }
+    ~CFreshSettings() { ::setenv("ZANT_REGISTRY_FILE", m_strOld.c_str(), 1); }
+    CFreshSettings(const CFreshSettings&) = delete;
+    CFreshSettings& operator=(const CFreshSettings&) = delete;
+
+    const std::string& Path() const { return m_strPath; }
+    const CTempDir& Dir() const { return m_dir; }
+
+    // Writes the settings file in the export format; body holds the lines after the header.
+    void Write(const std::string& settingsValues, const std::string& more = "") const
+    {
+        WriteFile(m_strPath, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvin\\Orvin VIDOZ9i\\Settings]\r\n" +
+                                 settingsValues + "\r\n" + more);
+    }
+
+private:
+    CTempDir m_dir;
+    std::string m_strPath;
+    std::string m_strOld;
+};
+
+// Answers the dialogs: each queued answer gets the dialog, may fill it and returns whether
+// it is accepted (true: OK through the dialog's own OnOK). With none queued: Cancel.
+class CDialogScript
+{
+public:
+    using Answer = std::function<bool(QDialog&)>;
+
+    CDialogScript()
+    {
+        CModalRunner::SetHandler(
+            [this](QDialog& dlg)
+            {
+                m_shown.push_back(dlg.metaObject()->className());
+                if (m_answers.empty())
+                    return static_cast<int>(QDialog::Rejected);
+                Answer answer = std::move(m_answers.front());
+                m_answers.erase(m_answers.begin());
+                if (!answer(dlg))
+                    return static_cast<int>(QDialog::Rejected);
+                dlg.accept();
+                return dlg.result();
+            });
+    }
+    ~CDialogScript() { CModalRunner::SetHandler({}); }
+
+    void Then(Answer answer) { m_answers.push_back(std::move(answer)); }
+    void Clear() { m_answers.clear(); }
+    std::vector<std::string> m_shown;
+
+private:
+    std::vector<Answer> m_answers;
+};
+
+// Runs the event loop until done() or the time is up.
+inline bool SpinUntil(const std::function<bool()>& done, int ms = 2000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+inline void Spin(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The fixture of the program's tests.
+class CAppTest : public CApplicationFirst, public testing::Test
+{
+protected:
+    CFreshSettings m_settings;
+    CScriptedPrompt m_prompt;
+    CDialogScript m_dialogs;
+};
+
+} // namespace zant::test
