@@ -1,8 +1,8 @@
 // The driver's own work per measurement: one test of each type measured on the emulated
 // coupon (the time spent inside the emulated instrument taken out), the calibration
 // conversion of a trace, and the transfers of an initialisation with a complete table.
-#include "emulator/EmulatorConfig.h"
 #include "emulator/EmulatedInstrument.h"
+#include "emulator/EmulatorConfig.h"
 #include "emulator/MemoryImage.h"
 #include "instrument/VidoZ9i.h"
 #include "model/TestSetup.h"

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr double kHorizon = 200e-9; // no acquisition reaches beyond this round-trip time
+constexpr double kHorizon = 200e-9;      // no acquisition reaches beyond this round-trip time
 constexpr double kSigmaPerRise = 2.5631; // 10-90 % rise of a Gaussian edge in standard deviations
 
 // Channel numbers 1..8 to indexes; anything else falls on channel 1.
@@ -174,7 +174,8 @@ double CCouponModel::Wave(const Path& path, double t, bool bIncidentOnly) const
     const auto& modes = m_Arrivals[path.nIndex];
     // The arrivals are in time order: the first one still ahead of t ends the sum.
     const double dAhead = -8.0 * m_dRise / kSigmaPerRise;
-    auto sum = [&](const std::vector<CLineModel::Arrival>& arrivals, double dWeight) {
+    auto sum = [&](const std::vector<CLineModel::Arrival>& arrivals, double dWeight)
+    {
         for (const auto& a : arrivals)
         {
             const double dt = t0 - a.dTime;

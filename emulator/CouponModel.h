@@ -77,8 +77,8 @@ public:
 
     // One acquisition: nPoints raw samples from nStartPs on, spaced dStep seconds apart,
     // rounded and clamped to 16 bits; the trailer's reference level.
-    void Sample(std::uint8_t relayChannels, int nPoints, int nStartPs, double dStep, std::vector<std::uint16_t>& samples,
-                std::uint16_t& wordA, std::uint16_t& refLevel);
+    void Sample(std::uint8_t relayChannels, int nPoints, int nStartPs, double dStep,
+                std::vector<std::uint16_t>& samples, std::uint16_t& wordA, std::uint16_t& refLevel);
     // The first time from nFromPs to nToPs in steps of nStepPs at which the noise-free raw
     // sample reaches nThreshold, in picoseconds; 0 when there is none.
     int FindEdge(std::uint8_t relayChannels, int nFromPs, int nToPs, int nStepPs, int nThreshold) const;

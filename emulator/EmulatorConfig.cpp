@@ -85,7 +85,8 @@ bool CEmulatorConfig::Parse(const std::string& text, std::string& error)
     std::istringstream in(text);
     std::string line;
     int nLine = 0;
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string& why)
+    {
         error = "line " + std::to_string(nLine) + ": " + why;
         return false;
     };
@@ -199,10 +200,7 @@ CEmulatorConfig CEmulatorConfig::FiftyOhmCoupons()
 {
     CEmulatorConfig config;
     config.m_Model.UseRealisticSources();
-    CLineModel line;
-    line.SetProbe(50.0, 210e-12);
-    line.AddSegment(50.0, 4e-9);
-    line.SetEnd(CLineModel::endOpen);
+    const CLineModel line = CLineModel::Coupon(50.0, 4e-9, CLineModel::endOpen);
     for (int ch = 1; ch <= CCouponModel::kChannels; ++ch)
         config.m_Model.SetLine(ch, line);
     return config;

@@ -7,7 +7,7 @@
 namespace
 {
 constexpr double kCableZ = 50.0;
-constexpr double kSmallest = 1e-9;   // waves smaller than this fraction of the step are dropped
+constexpr double kSmallest = 1e-9; // waves smaller than this fraction of the step are dropped
 constexpr std::size_t kMaxWaves = 200000;
 
 // Reflection coefficient of a wave in a medium of impedance za meeting one of zb.
@@ -18,6 +18,15 @@ double Reflection(double za, double zb)
     return (zb - za) / (zb + za);
 }
 } // namespace
+
+CLineModel CLineModel::PairCoupon(double dZOdd, double dZEven, double dDelay, EndKind nEnd)
+{
+    CLineModel line;
+    line.SetProbe(50.0, kProbeDelay);
+    line.AddPairSegment(dZOdd, dZEven, dDelay);
+    line.SetEnd(nEnd);
+    return line;
+}
 
 void CLineModel::AddPairSegment(double dZOdd, double dZEven, double dDelay)
 {
@@ -124,7 +133,6 @@ std::vector<CLineModel::Arrival> CLineModel::GetArrivals(Mode nMode, double dHor
                 pending.push_back({k + 1, true, w.dTime + halfDelay[k + 1], w.dAmp * r});
         }
     }
-    std::sort(arrivals.begin(), arrivals.end(),
-              [](const Arrival& a, const Arrival& b) { return a.dTime < b.dTime; });
+    std::sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.dTime < b.dTime; });
     return arrivals;
 }

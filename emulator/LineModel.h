@@ -43,6 +43,13 @@ public:
         double dAmplitude = 0.0;
     };
 
+    static constexpr double kProbeDelay = 210e-12; // a usual probe, round trip
+
+    // A coupon behind a 50-ohm probe: one segment of dZOdd and dZEven ohms (equal for a
+    // single-ended line) and its end.
+    static CLineModel Coupon(double dZ, double dDelay, EndKind nEnd) { return PairCoupon(dZ, dZ, dDelay, nEnd); }
+    static CLineModel PairCoupon(double dZOdd, double dZEven, double dDelay, EndKind nEnd);
+
     // A single-ended segment.
     void AddSegment(double dZ, double dDelay) { AddPairSegment(dZ, dZ, dDelay); }
     void AddPairSegment(double dZOdd, double dZEven, double dDelay);

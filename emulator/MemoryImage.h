@@ -38,8 +38,8 @@ public:
     int m_nSerialNumber = 20417;
     int m_nRelaySerial = 3309;
     std::int32_t m_nRelayCounts[4] = {152000, 151200, 48800, 48950};
-    std::int64_t m_tCableCal = 0;   // seconds since 1970, UTC
-    std::int64_t m_tCalStart = 0;   // start of the calibration period
+    std::int64_t m_tCableCal = 0; // seconds since 1970, UTC
+    std::int64_t m_tCalStart = 0; // start of the calibration period
 
     // Puts the banks into both the working and the permanent copies of an instrument.
     static void WriteBanks(CEmulatedInstrument& instrument, const std::vector<std::uint8_t>& main,

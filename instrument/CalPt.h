@@ -37,6 +37,6 @@ public:
 
     int GetNailCount() const { return static_cast<int>(m_Nails.size()); }
 
-    CCH m_CH;                       // the channel set this entry calibrates
-    std::vector<CCalNail> m_Nails;  // sorted by dVDUT
+    CCH m_CH;                      // the channel set this entry calibrates
+    std::vector<CCalNail> m_Nails; // sorted by dVDUT
 };

@@ -85,6 +85,15 @@ public:
 
     BOOL WriteRegister(int nRegister, int nValue);
 
+    // The high-frequency precompensation of one raw trace: out = in with every rise of the
+    // corrected trace echoed, scaled by -dGain, nDelaySamples later, which cancels the echo
+    // the instrument's pulse path adds. For d >= 1: y[j] = x[j] for j <= d, else
+    // y[j] = x[j] - g (y[j-d] - y[0]); for d = 0 each step also corrects its own sample. Only
+    // a copy when fewer than d + 2 samples are held or d is negative. in and out may be the
+    // same array. Linear time.
+    static void ApplyHFPrecompensation(const std::vector<double>& in, std::vector<double>& out, int nDelaySamples,
+                                       double dGain);
+
     // Low 16 bits of the whole picoseconds of t (truncated toward zero; NaN and infinities 0).
     static WORD TimeToWire(double t);
     // Whole picoseconds of t, truncated toward zero and saturated (NaN 0).

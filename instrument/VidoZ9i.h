@@ -9,10 +9,7 @@ public:
     static constexpr double kDefaultHFTime = 6.8e-10; // seconds
 
     // Builds the instrument object and opens the instrument when it is attached.
-    template <typename... Args>
-    explicit CVidoZ9i(Args&&... args) : CZantUSB(std::forward<Args>(args)...)
-    {
-    }
+    template <typename... Args> explicit CVidoZ9i(Args&&... args) : CZantUSB(std::forward<Args>(args)...) {}
     ~CVidoZ9i() override = default;
 
     std::string GetModelName() const override;

@@ -9,10 +9,7 @@ public:
     static constexpr double kDefaultHFTime = 2.8e-10; // seconds
 
     // Builds the instrument object and opens the instrument when it is attached.
-    template <typename... Args>
-    explicit CVidoZ9iVu2(Args&&... args) : CZantUSB(std::forward<Args>(args)...)
-    {
-    }
+    template <typename... Args> explicit CVidoZ9iVu2(Args&&... args) : CZantUSB(std::forward<Args>(args)...) {}
     ~CVidoZ9iVu2() override = default;
 
     std::string GetModelName() const override;

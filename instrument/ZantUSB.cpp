@@ -3,12 +3,12 @@
 #include "foundation/Numbers.h"
 #include "foundation/RegWrap.h"
 #include "foundation/StringTable.h"
-#include "instrument/HFPrecompensation.h"
 #include "model/TDRCalculations.h"
 #include "model/TestSetup.h"
 #include "model/Waveform.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -254,8 +254,9 @@ BOOL CZantUSB::LearnCableLength(const CCH& channels)
         if (!(channels.m_dwMask & channel.m_dwMask))
             continue;
         SetChannels(channel, TRUE, TRUE);
-        const double sweepEnd =
-            m_HardwareStatus.m_bPresent ? m_HardwareStatus.m_nMaxDataPoints * m_HardwareStatus.m_dMinSampleInterval : 0.0;
+        const double sweepEnd = m_HardwareStatus.m_bPresent
+                                    ? m_HardwareStatus.m_nMaxDataPoints * m_HardwareStatus.m_dMinSampleInterval
+                                    : 0.0;
         // A failed search leaves 0 here: no delay of an earlier learning survives it.
         if (!SearchEdge(0.0, sweepEnd, 1e-12, &m_dCableDelay[i]))
             bAllFound = FALSE;
@@ -315,7 +316,9 @@ BOOL CZantUSB::GetRelayCount(const CCH& channel, int& nCount)
     std::int32_t stored = 0;
     if (!ReadMemory(&stored, 4, kRelayCountAddr + 4 * i, kOnRelayBank))
         return FALSE;
-    nCount = stored + m_nPendingRelayOps[i];
+    // Whatever the memory holds, the sum stays an int.
+    const long long total = static_cast<long long>(stored) + m_nPendingRelayOps[i];
+    nCount = static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
     return TRUE;
 }
 
@@ -706,8 +709,8 @@ void CZantUSB::ComputeAcquisitionWindow(const CTestSetup& test, double& tStart, 
     nOversample = zant::TruncToInt((dt * 0.5 + fs / CWaveform::kPoints) / dt);
 }
 
-BOOL CZantUSB::AcquireAligned(std::vector<double>& trace, int& nRefLevel, double tStart, double tMinStart,
-                              int nPoints, int nOversample)
+BOOL CZantUSB::AcquireAligned(std::vector<double>& trace, int& nRefLevel, double tStart, double tMinStart, int nPoints,
+                              int nOversample)
 {
     const double step = nOversample * SampleInterval();
     const int k = std::max(0, zant::TruncToInt((tStart - tMinStart) / step));
@@ -717,14 +720,14 @@ BOOL CZantUSB::AcquireAligned(std::vector<double>& trace, int& nRefLevel, double
     nRefLevel = 0;
     if (!Acquire(raw, &wordA, &nRefLevel, nPoints + k, t0, nOversample, TRUE))
         return FALSE;
-    zant::instrument::ApplyHFPrecompensation(raw, trace, zant::TruncToInt(m_dHFPrecompTime / step), m_dHFPrecompGain);
+    CTDRUSB::ApplyHFPrecompensation(raw, trace, zant::TruncToInt(m_dHFPrecompTime / step), m_dHFPrecompGain);
     trace.erase(trace.begin(), trace.begin() + std::min<std::size_t>(k, trace.size()));
     trace.shrink_to_fit();
     return TRUE;
 }
 
-BOOL CZantUSB::AcquireWaveform(std::vector<double>& out, double tStart, double tMinStart, int nPoints,
-                               int nOversample, CCalPt* pCal)
+BOOL CZantUSB::AcquireWaveform(std::vector<double>& out, double tStart, double tMinStart, int nPoints, int nOversample,
+                               CCalPt* pCal)
 {
     int refLevel = 0;
     if (!AcquireAligned(out, refLevel, tStart, tMinStart, nPoints, nOversample))
@@ -756,7 +759,8 @@ BOOL CZantUSB::MeasureTest(CTestSetup& test, CWaveform& result)
     // give the test's trace: fail before the first one.
     const bool bWindowOk = SampleInterval() > 0.0 && nOversample >= 1;
     std::vector<double> work;
-    auto copyInto = [&work](double* pDest, double dScale, double dOffset) {
+    auto copyInto = [&work](double* pDest, double dScale, double dOffset)
+    {
         const std::size_t n = std::min<std::size_t>(work.size(), CWaveform::kPoints);
         for (std::size_t i = 0; i < n; ++i)
             pDest[i] = work[i] * dScale + dOffset;
@@ -789,8 +793,7 @@ BOOL CZantUSB::MeasureTest(CTestSetup& test, CWaveform& result)
             }
         }
     }
-    else if (bWindowOk && (test.m_nTestType == TypeSingleEnded ||
-                           test.m_nTestType == TypeGroundlessDifferential))
+    else if (bWindowOk && (test.m_nTestType == TypeSingleEnded || test.m_nTestType == TypeGroundlessDifferential))
     {
         SetChannels(m, TRUE, TRUE);
         double* pWave = result.GetArray();

@@ -27,10 +27,10 @@ public:
 
     static constexpr int kCalEntries = 6;
     static constexpr int kRelayChannels = 4;
-    static constexpr double kDefaultCableDelay = 1.6e-8;   // used for a channel never learnt
-    static constexpr Time kCalPeriod = 31536000;           // 365 days
-    static constexpr Time kWarmUp = 1200;                  // seconds after power-up
-    static constexpr int kRelayFlushCount = 5000;          // pending operations written in batches
+    static constexpr double kDefaultCableDelay = 1.6e-8; // used for a channel never learnt
+    static constexpr Time kCalPeriod = 31536000;         // 365 days
+    static constexpr Time kWarmUp = 1200;                // seconds after power-up
+    static constexpr int kRelayFlushCount = 5000;        // pending operations written in batches
     static constexpr const char* kSettingsKey = "Software\\Orvin\\Orvin VIDOZ9i\\Settings";
 
     ~CZantUSB() override;
@@ -136,8 +136,7 @@ public:
 
 protected:
     // The command-set part is built (and opened) with whatever its constructor takes.
-    template <typename... Args>
-    explicit CZantUSB(Args&&... args) : CTDRUSB(std::forward<Args>(args)...)
+    template <typename... Args> explicit CZantUSB(Args&&... args) : CTDRUSB(std::forward<Args>(args)...)
     {
         BuildDefaultCalTable();
     }

@@ -19,14 +19,13 @@ double Inside(const CCouponModel& m, int nChannel, double dAfter)
 
 CLineModel Line(double dZ, double dDelay, CLineModel::EndKind nEnd)
 {
-    CLineModel line;
-    line.SetProbe(50.0, 200e-12);
-    line.AddSegment(dZ, dDelay);
-    line.SetEnd(nEnd);
-    return line;
+    return CLineModel::Coupon(dZ, dDelay, nEnd);
 }
 
-std::uint16_t U16(const std::vector<std::uint8_t>& b, int a) { return static_cast<std::uint16_t>(b[a] | (b[a + 1] << 8)); }
+std::uint16_t U16(const std::vector<std::uint8_t>& b, int a)
+{
+    return static_cast<std::uint16_t>(b[a] | (b[a + 1] << 8));
+}
 } // namespace
 
 TEST(LineModel, LatticeFollowsMultipleReflections)
@@ -60,13 +59,9 @@ TEST(CouponModel, IdealSourceLevelsReadTheLineThroughTheEmptyCalibration)
     CCouponModel m;
     m.SetLine(1, Line(50.0, 3e-9, CLineModel::endOpen));
     m.SetLine(2, Line(75.0, 3e-9, CLineModel::endMatched));
-    CLineModel pair;
-    pair.SetProbe(50.0, 200e-12);
-    pair.AddPairSegment(50.0, 60.0, 3e-9);
-    pair.SetEnd(CLineModel::endMatched);
-    m.SetPairLine(3, pair);
+    m.SetPairLine(3, CLineModel::PairCoupon(50.0, 60.0, 3e-9, CLineModel::endMatched));
 
-    EXPECT_NEAR(m.LevelAt(kCh1, 1e-9), 1000.0, 1e-9);              // the incident step on the cable
+    EXPECT_NEAR(m.LevelAt(kCh1, 1e-9), 1000.0, 1e-9);                 // the incident step on the cable
     EXPECT_NEAR(m.LevelAt(kCh1, Inside(m, 1, 1.5e-9)), 1000.0, 1e-9); // a matched 50-ohm line
     EXPECT_NEAR(m.LevelAt(kCh1, Inside(m, 1, 4e-9)), 2000.0, 1e-9);   // its open end
     EXPECT_NEAR(m.LevelAt(kCh2, Inside(m, 2, 1.5e-9)), 1000.0 * 2 * 75 / 125, 1e-9);
@@ -142,7 +137,7 @@ TEST(MemoryImage, CommissionedCalibrationFitsTheAcceptedLevelRanges)
     // single channels and pairs, as the calibration procedure checks them.
     const double vdutSingle[7][2] = {{350, 600},   {600, 800},   {800, 1100}, {1000, 1400},
                                      {1100, 1500}, {1300, 1700}, {1300, 1700}};
-    const double vdutPair[7][2] = {{100, 300},  {300, 500},  {500, 800}, {700, 1000},
+    const double vdutPair[7][2] = {{100, 300},  {300, 500},  {500, 800},  {700, 1000},
                                    {850, 1150}, {950, 1150}, {1000, 1250}};
     const double vsrcSingle[7][2] = {{1800, 3000}, {1500, 2500}, {1500, 2500}, {1500, 2500},
                                      {1500, 2500}, {1500, 2500}, {1500, 2500}};

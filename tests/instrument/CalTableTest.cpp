@@ -58,7 +58,10 @@ TEST(CalNail, NoReferenceLevelOrNonFiniteFiguresGiveAnEmptyNail)
     const struct
     {
         double ref, mean, z;
-    } cases[] = {{0.0, 1000.0, 50.0}, {nan, 1000.0, 50.0}, {kRef, nan, 50.0}, {kRef, 1000.0, nan},
+    } cases[] = {{0.0, 1000.0, 50.0},
+                 {nan, 1000.0, 50.0},
+                 {kRef, nan, 50.0},
+                 {kRef, 1000.0, nan},
                  {std::numeric_limits<double>::infinity(), 1000.0, 50.0}};
     for (const auto& c : cases)
     {
@@ -97,7 +100,7 @@ TEST(CalPt, SourceLevelIsHeldBeyondTheEndNailsAndInterpolatedBetween)
     pt.AddNail(CCalNail(75.0, 1200.0, 1950.0));
     pt.AddNail(CCalNail(12.0, 400.0, 2050.0));
     pt.AddNail(CCalNail(50.0, 1000.0, 2000.0));
-    const double expected[][2] = {{100.0, 2050.0}, {400.0, 2050.0}, {700.0, 2025.0}, {1000.0, 2000.0},
+    const double expected[][2] = {{100.0, 2050.0},  {400.0, 2050.0},  {700.0, 2025.0}, {1000.0, 2000.0},
                                   {1100.0, 1975.0}, {1200.0, 1950.0}, {1900.0, 1950.0}};
     for (const auto& e : expected)
         EXPECT_DOUBLE_EQ(pt.SourceLevelAt(e[0]), e[1]) << e[0];

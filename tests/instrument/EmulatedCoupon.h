@@ -73,17 +73,9 @@ protected:
     void SetUp() override
     {
         m_pModel->UseRealisticSources();
-        CLineModel single;
-        single.SetProbe(50.0, 210e-12);
-        single.AddSegment(50.0, 4e-9);
-        single.SetEnd(CLineModel::endOpen);
-        m_pModel->SetLine(1, single);
-        m_pModel->SetLine(2, single);
-        CLineModel pair;
-        pair.SetProbe(50.0, 210e-12);
-        pair.AddPairSegment(50.0, 60.0, 4e-9);
-        pair.SetEnd(CLineModel::endOpen);
-        m_pModel->SetPairLine(3, pair);
+        m_pModel->SetLine(1, CLineModel::Coupon(50.0, 4e-9, CLineModel::endOpen));
+        m_pModel->SetLine(2, CLineModel::Coupon(50.0, 4e-9, CLineModel::endOpen));
+        m_pModel->SetPairLine(3, CLineModel::PairCoupon(50.0, 60.0, 4e-9, CLineModel::endOpen));
         m_pSource = std::make_shared<CFailingSource>(m_pModel, m_pDevice.get());
         m_pDevice->SetSource(m_pSource);
         m_pDevice->m_Status.m_wHardwareRevision = 6;

@@ -4,10 +4,12 @@
 
 #include "emulator/EmulatorConfig.h"
 #include "emulator/LevelSampleSource.h"
-#include "platform/usb/UsbPortFactory.h"
 #include "model/Waveform.h"
+#include "platform/usb/UsbPortFactory.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using zant::test::EmulatedCoupon;
 
@@ -232,6 +234,15 @@ TEST_F(EmulatedCoupon, CalibrationPointOfAPairReference)
     EXPECT_EQ(zant.GetPendingRelayOps(2), 1);
     EXPECT_EQ(m_pDevice->m_byRelays, 0);
 
+    // A reply without a reference level makes no nail and reads open, nothing infinite.
+    flat->m_wRefLevel = 0;
+    ASSERT_TRUE(zant.MeasureCalPoint(&test, &wf, &nail));
+    EXPECT_FALSE(nail.IsSet());
+    EXPECT_EQ((*wf.m_pWaveA)[100], 1000.0);
+    zant.FindCalPt(CCH(3))->AddNail(CCalNail(std::nan(""), HUGE_VAL, -HUGE_VAL));
+    EXPECT_TRUE(zant.SaveCalToNVR(FALSE));
+    flat->m_wRefLevel = 2000;
+
     // A failed acquisition leaves the relays engaged and the nail empty.
     m_pDevice->SetFault(CEmulatedInstrument::kShortBlock);
     EXPECT_FALSE(zant.MeasureCalPoint(&test, &wf, &nail));
@@ -253,11 +264,7 @@ TEST_F(EmulatedCoupon, CalibrationOnTheCouponReadsItsReferencesBack)
     zant.SetHFPrecompensation(0.0, 0.0, FALSE);
     for (double z : CMemoryImage::kReferenceOhms)
     {
-        CLineModel ref;
-        ref.SetProbe(50.0, 210e-12);
-        ref.AddSegment(z, 10e-9);
-        ref.SetEnd(CLineModel::endMatched);
-        m_pModel->SetLine(2, ref);
+        m_pModel->SetLine(2, CLineModel::Coupon(z, 10e-9, CLineModel::endMatched));
         m_pModel->SetCableDelay(2, 16e-9); // the delay an unlearnt channel is measured with
         test.m_dNominalZ = z;
         CWaveform wf;
@@ -342,4 +349,27 @@ TEST(EmulatorConfigRun, ExampleConfigurationMeasuresAndEvaluatesItsCoupons)
     }
     CEmulatedInstrument::InstallAsBackend(nullptr);
     CUsbPortFactory::SetUseEmulator(false);
+}
+
+TEST_F(EmulatedCoupon, IdealSourceReadsTheLineThroughTheEmptyTable)
+{
+    // A blank instrument measures with the unlearnt 16 ns: the cables are that long here.
+    m_pModel->UseIdealSources();
+    const CLineModel line = CLineModel::Coupon(75.0, 4e-9, CLineModel::endOpen);
+    m_pModel->SetLine(1, line);
+    m_pModel->SetLine(2, line);
+    m_pModel->SetCableDelay(1, 16e-9);
+    CVidoZ9i& zant = Open(blank);
+    CWaveform wf;
+    CTestSetup single = Test(1, TypeSingleEnded);
+    ASSERT_TRUE(zant.MeasureTest(single, wf));
+    for (int i = kFrom; i <= kTo; ++i)
+        ASSERT_NEAR((*wf.m_pWaveA)[i], 75.0, 0.005) << i;
+    CTestSetup pair = Test(3, TypeSingleEnded);
+    ASSERT_TRUE(zant.MeasureTest(pair, wf));
+    for (int i = kFrom; i <= kTo; ++i)
+        ASSERT_NEAR((*wf.m_pWaveA)[i], 37.5, 0.005) << i;
+    // The blank memory gives no serial and a long expired period.
+    EXPECT_EQ(wf.m_nSerialNumber, 0);
+    EXPECT_EQ(wf.m_nCalStatus, CWaveform::calExpired);
 }

@@ -2,13 +2,13 @@
 // learning, the calibration table in memory, the acquisition window and the display maths.
 #include "EmulatedCoupon.h"
 
-#include "instrument/HFPrecompensation.h"
 #include "instrument/VidoZ9iVu2.h"
 #include "model/Waveform.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -226,6 +226,15 @@ TEST_F(EmulatedCoupon, RelayLifePercent)
         EXPECT_EQ(zant.GetRelayLifePercent(CCH(1)), c.percent) << c.count;
     }
     EXPECT_EQ(m_pZant->GetRelayLifePercent(CCH(3)), 100);
+
+    // A count at the top of its range stays there with operations pending.
+    m_Image.m_nRelayCounts[0] = INT_MAX;
+    CVidoZ9i& worn = Open();
+    worn.m_nPendingRelayOps[0] = 10;
+    int count = 0;
+    ASSERT_TRUE(worn.GetRelayCount(CCH(1), count));
+    EXPECT_EQ(count, INT_MAX);
+    EXPECT_EQ(worn.GetRelayLifePercent(CCH(1)), -214648);
 }
 
 TEST_F(EmulatedCoupon, CableLearningStoresEachChannelAndReportsAFailedSearch)
@@ -340,7 +349,7 @@ TEST_F(EmulatedCoupon, AcquisitionWindow)
     t.m_nHorizontalUnits = 4;
     t.m_dWindowWidth = 10.0; // 10 ns at 5 ps
     t.m_dProbeLength = 0.0;
-    t.m_nChannelSetup = 16;  // Ch5: never learnt
+    t.m_nChannelSetup = 16; // Ch5: never learnt
     zant.ComputeAcquisitionWindow(t, tStart, tMin, tPair, over);
     EXPECT_EQ(over, 8);
     EXPECT_DOUBLE_EQ(tStart, 16e-9);
@@ -374,7 +383,8 @@ TEST_F(EmulatedCoupon, AcquisitionWindow)
 TEST(HFPrecompensation, LinearRecursionMatchesTheStepByStepCorrection)
 {
     // The correction as the instrument's makers describe it: a pass per sample.
-    auto literal = [](const std::vector<double>& in, int d, double g) {
+    auto literal = [](const std::vector<double>& in, int d, double g)
+    {
         std::vector<double> out = in;
         const int n = static_cast<int>(out.size());
         if (n - d < 2)
@@ -396,17 +406,17 @@ TEST(HFPrecompensation, LinearRecursionMatchesTheStepByStepCorrection)
         {
             const std::vector<double> expected = literal(x, d, g);
             std::vector<double> out;
-            zant::instrument::ApplyHFPrecompensation(x, out, d, g);
+            CTDRUSB::ApplyHFPrecompensation(x, out, d, g);
             ASSERT_EQ(out.size(), expected.size());
             for (std::size_t i = 0; i < out.size(); ++i)
                 ASSERT_NEAR(out[i], expected[i], 1e-7) << d << " " << g << " " << i;
             std::vector<double> inPlace = x;
-            zant::instrument::ApplyHFPrecompensation(inPlace, inPlace, d, g);
+            CTDRUSB::ApplyHFPrecompensation(inPlace, inPlace, d, g);
             ASSERT_EQ(inPlace, out);
         }
     }
     std::vector<double> out;
-    zant::instrument::ApplyHFPrecompensation(x, out, -3, 0.1);
+    CTDRUSB::ApplyHFPrecompensation(x, out, -3, 0.1);
     EXPECT_EQ(out, x);
 }
 
