@@ -10,23 +10,20 @@ constexpr UINT kBoth = CDatalogColumns::kOfferTestList | CDatalogColumns::kOffer
 constexpr UINT kLog = CDatalogColumns::kOfferDatalog;
 
 const std::array<ColumnInfo, CDatalogColumns::kRows> g_ColumnTable = {{
-    {2, 198, 2, kBoth},   {3, 199, 3, kBoth},   {4, 200, 4, kBoth},   {5, 201, 5, kBoth},
-    {6, 202, 6, kBoth},   {7, 203, 7, kBoth},   {8, 204, 8, kBoth},   {9, 205, 9, kBoth},
-    {10, 217, 10, kBoth}, {11, 206, 11, kBoth}, {12, 207, 12, kBoth}, {13, 208, 13, kBoth},
-    {14, 209, 14, kBoth}, {15, 210, 15, kBoth}, {16, 211, 17, kBoth}, {17, 212, 18, kBoth},
-    {18, 213, 19, kBoth}, {19, 214, 20, kBoth}, {20, 215, 21, kBoth}, {21, 216, 22, kBoth},
-    {22, 792, 64, kBoth}, {23, 416, 39, kBoth}, {24, 463, 40, kBoth}, {25, 464, 41, kBoth},
-    {26, 480, 43, kBoth}, {27, 475, 44, kBoth}, {28, 532, 45, kBoth}, {29, 569, 46, kBoth},
-    {30, 604, 49, kBoth}, {31, 605, 50, kBoth}, {32, 735, 51, kBoth}, {33, 357, 52, kBoth},
-    {34, 471, 53, kBoth}, {36, 737, 54, kBoth}, {37, 738, 55, kBoth}, {38, 739, 56, kBoth},
-    {39, 740, 57, kBoth}, {40, 741, 58, kBoth}, {41, 776, 59, kBoth}, {42, 777, 60, kBoth},
-    {43, 784, 61, kBoth}, {44, 778, 62, kBoth}, {45, 779, 63, kBoth}, {46, 795, 65, kBoth},
-    {47, 796, 66, kBoth}, {48, 218, 23, kLog},  {49, 219, 24, kLog},  {50, 220, 25, kLog},
-    {51, 221, 26, kLog},  {52, 222, 27, kLog},  {53, 223, 28, kLog},  {54, 224, 29, kLog},
-    {55, 225, 30, kLog},  {56, 226, 31, kLog},  {57, 227, 32, kLog},  {58, 193, 33, kLog},
-    {59, 194, 34, kLog},  {60, 195, 35, kLog},  {61, 196, 36, kLog},  {62, 197, 1, kLog},
-    {63, 239, 37, kLog},  {64, 309, 16, kLog},  {66, 460, 42, kLog},  {65, 313, 38, kLog},
-    {67, 592, 47, kLog},  {68, 593, 48, kLog},
+    {2, 198, 2, kBoth},   {3, 199, 3, kBoth},   {4, 200, 4, kBoth},   {5, 201, 5, kBoth},   {6, 202, 6, kBoth},
+    {7, 203, 7, kBoth},   {8, 204, 8, kBoth},   {9, 205, 9, kBoth},   {10, 217, 10, kBoth}, {11, 206, 11, kBoth},
+    {12, 207, 12, kBoth}, {13, 208, 13, kBoth}, {14, 209, 14, kBoth}, {15, 210, 15, kBoth}, {16, 211, 17, kBoth},
+    {17, 212, 18, kBoth}, {18, 213, 19, kBoth}, {19, 214, 20, kBoth}, {20, 215, 21, kBoth}, {21, 216, 22, kBoth},
+    {22, 792, 64, kBoth}, {23, 416, 39, kBoth}, {24, 463, 40, kBoth}, {25, 464, 41, kBoth}, {26, 480, 43, kBoth},
+    {27, 475, 44, kBoth}, {28, 532, 45, kBoth}, {29, 569, 46, kBoth}, {30, 604, 49, kBoth}, {31, 605, 50, kBoth},
+    {32, 735, 51, kBoth}, {33, 357, 52, kBoth}, {34, 471, 53, kBoth}, {36, 737, 54, kBoth}, {37, 738, 55, kBoth},
+    {38, 739, 56, kBoth}, {39, 740, 57, kBoth}, {40, 741, 58, kBoth}, {41, 776, 59, kBoth}, {42, 777, 60, kBoth},
+    {43, 784, 61, kBoth}, {44, 778, 62, kBoth}, {45, 779, 63, kBoth}, {46, 795, 65, kBoth}, {47, 796, 66, kBoth},
+    {48, 218, 23, kLog},  {49, 219, 24, kLog},  {50, 220, 25, kLog},  {51, 221, 26, kLog},  {52, 222, 27, kLog},
+    {53, 223, 28, kLog},  {54, 224, 29, kLog},  {55, 225, 30, kLog},  {56, 226, 31, kLog},  {57, 227, 32, kLog},
+    {58, 193, 33, kLog},  {59, 194, 34, kLog},  {60, 195, 35, kLog},  {61, 196, 36, kLog},  {62, 197, 1, kLog},
+    {63, 239, 37, kLog},  {64, 309, 16, kLog},  {66, 460, 42, kLog},  {65, 313, 38, kLog},  {67, 592, 47, kLog},
+    {68, 593, 48, kLog},
 }};
 
 constexpr int kFirstUserColumn = 58;

@@ -17,6 +17,14 @@ struct ColumnInfo
     UINT m_nFlags;       // offered by: bit 0 the test-list pane, bit 1 the datalog pane
 };
 
+// One column offered by a chooser or one field offered by the datalog line editor: its
+// number (column id or datalog field, as the user of the list says) and its name.
+struct Heading
+{
+    UINT m_nId;
+    std::string m_strName;
+};
+
 // What the station's settings add to the names: the user-field captions (columns 58..61,
 // datalog fields 33..36) and the date format of the Date column's header.
 struct ColumnCaptions

@@ -136,6 +136,10 @@ public:
     void Write(std::string_view text)
     {
         m_buf.append(text);
+        FlushWhenFull();
+    }
+    void FlushWhenFull()
+    {
         if (m_buf.size() >= kChunk)
             Flush();
     }
@@ -195,8 +199,9 @@ CDatalogFile::~CDatalogFile()
 
 std::string CDatalogFile::FormatHeader(int nNextID)
 {
-    std::string header = zant::Format("Version %c %2.2f %c Next ID %c %i %c", CDatalogLine::kSeparator, kVersion,
-                                      CDatalogLine::kSeparator, CDatalogLine::kSeparator, nNextID, CDatalogLine::kSeparator);
+    std::string header =
+        zant::Format("Version %c %2.2f %c Next ID %c %i %c", CDatalogLine::kSeparator, kVersion,
+                     CDatalogLine::kSeparator, CDatalogLine::kSeparator, nNextID, CDatalogLine::kSeparator);
     header.resize(kHeaderWidth, ' ');
     return header;
 }
@@ -476,8 +481,7 @@ int CDatalogFile::ReadLines(std::vector<CDatalogLine>& lines)
     return static_cast<int>(lines.size());
 }
 
-template <class Each>
-BOOL CDatalogFile::Rewrite(bool bNewColumnLine, Each&& each)
+template <class Each> BOOL CDatalogFile::Rewrite(bool bNewColumnLine, Each&& each)
 {
     const std::string path = GetFilePath();
     Flush();
@@ -504,8 +508,11 @@ BOOL CDatalogFile::Rewrite(bool bNewColumnLine, Each&& each)
             out.Write("\r\n");
         }
     }
-    while (scan.Next(line) && out.Error() == 0)
-        each(line, out.Buffer(), bChanged), out.Write({});
+    while (out.Error() == 0 && scan.Next(line))
+    {
+        each(line, out.Buffer(), bChanged);
+        out.FlushWhenFull();
+    }
     out.Flush();
     const int err = scan.Error() != 0 ? scan.Error() : out.Error();
     if (err != 0 || !bChanged)

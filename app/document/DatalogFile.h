@@ -86,8 +86,7 @@ private:
     // line to a temporary file beside the datalog and renames it over the datalog when
     // something changed; then opens the new file. newColumnLine writes this program's column
     // line instead of the file's own. FALSE (the datalog kept) when it could not be written.
-    template <class Each>
-    BOOL Rewrite(bool bNewColumnLine, Each&& each);
+    template <class Each> BOOL Rewrite(bool bNewColumnLine, Each&& each);
     BOOL ReopenAfterRewrite();
 
     bool m_bChecked = false; // the header passed its check: Close may rewrite it

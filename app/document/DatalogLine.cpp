@@ -6,6 +6,9 @@
 #include "model/TestSetup.h"
 #include "model/ZSpread.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 
@@ -26,13 +29,6 @@ std::size_t NthSeparator(std::string_view text, int k)
     }
 }
 
-// Common-mode impedance of a differential result: half the even-mode value, at most the
-// open-line ceiling.
-double CommonModeOhms(double dEven)
-{
-    return dEven >= CTestSetup::kOpenLineOhms ? CTestSetup::kOpenLineOhms : dEven / 2.0;
-}
-
 // The record's fields, each followed by the separator.
 class CRecordWriter
 {
@@ -50,9 +46,7 @@ public:
 
 } // namespace
 
-CDatalogLine::CDatalogLine(const char* text) : m_strText(text != nullptr ? text : "")
-{
-}
+CDatalogLine::CDatalogLine(const char* text) : m_strText(text != nullptr ? text : "") {}
 
 CDatalogLine::CDatalogLine(const CTestSetup& test, std::span<const CZSpread> groups, const CDatalogInfo& info)
 {
@@ -62,78 +56,85 @@ CDatalogLine::CDatalogLine(const CTestSetup& test, std::span<const CZSpread> gro
     if (test.m_nGroupSpreadIndex >= 0 && static_cast<std::size_t>(test.m_nGroupSpreadIndex) < groups.size())
         group = &groups[static_cast<std::size_t>(test.m_nGroupSpreadIndex)];
 
+    const double dResComp =
+        test.m_nLossCompensationMethod == LossNormalized ? r.m_dCompensationSlope : test.m_fLossCompensation;
+    const std::string strProbeLength =
+        zant::Format("%2.3f %s", test.m_dProbeLength, CTestSetup::GetUnitString(test.m_nHorizontalUnits, TRUE).c_str());
+
     CRecordWriter w;
     w.m_str.reserve(420);
-    w.Text(info.m_strStation);                                       // 1
-    w.Text(test.m_strDescription);                                   // 2
-    w.Num("%1.2f", test.m_dNominalZ);                                // 3
-    w.Text(test.m_strLayer);                                         // 4
-    w.Num("%2.2f", test.m_dTolPlus);                                 // 5
-    w.Num("%2.2f", test.m_dTolMinus);                                // 6
-    w.Num("%2.2f", test.m_dVP);                                      // 7
-    w.Num("%1.3f", test.m_nLossCompensationMethod == LossNormalized  // 8
-                       ? r.m_dCompensationSlope
-                       : test.m_fLossCompensation);
-    w.Int(test.m_nTestMethod);                                       // 9
-    w.Int(test.m_nTestType - 1);                                     // 10
-    w.Int(test.m_nHorizontalUnits);                                  // 11
-    w.Int(test.m_nVerticalScale);                                    // 12
-    w.Text(zant::Format("%2.3f %s", test.m_dProbeLength,             // 13
-                        CTestSetup::GetUnitString(test.m_nHorizontalUnits, TRUE).c_str()));
-    w.Num("%2.3f", test.m_dTestFrom);                                // 14
-    w.Num("%2.3f", test.m_dTestTo);                                  // 15
-    w.Int(r.GetStatus());                                            // 16
-    w.Num("%1.2f", r.m_dMean);                                       // 17
-    w.Num("%2.2f", bEvaluated ? r.m_dStdDev : 0.0);                  // 18
-    w.Num("%1.2f", r.m_dMax);                                        // 19
-    w.Num("%1.2f", r.m_dMin);                                        // 20
-    w.Num("%2.2f", bEvaluated ? r.m_dOdd : 0.0);                     // 21
-    w.Num("%2.2f", bEvaluated ? r.m_dEven : 0.0);                    // 22
-    w.Text(info.m_strBarcode);                                       // 23
-    w.Text(info.m_strSerialNumber);                                  // 24
-    w.Text(info.m_strDateCode);                                      // 25
-    w.Text(info.m_strOperator);                                      // 26
-    w.Text(info.m_strJobNumber);                                     // 27
-    w.Text(info.m_strDate);                                          // 28
-    w.Text(info.m_strTime);                                          // 29
-    w.Text(info.m_strCustomer);                                      // 30
-    w.Text(info.m_strBoardType);                                     // 31
-    w.Text(info.m_strPartNumber);                                    // 32
-    for (const std::string& value : info.m_strUserValue)             // 33 .. 36
+    w.Text(info.m_strStation);                           // 1
+    w.Text(test.m_strDescription);                       // 2
+    w.Num("%1.2f", test.m_dNominalZ);                    // 3
+    w.Text(test.m_strLayer);                             // 4
+    w.Num("%2.2f", test.m_dTolPlus);                     // 5
+    w.Num("%2.2f", test.m_dTolMinus);                    // 6
+    w.Num("%2.2f", test.m_dVP);                          // 7
+    w.Num("%1.3f", dResComp);                            // 8
+    w.Int(test.m_nTestMethod);                           // 9
+    w.Int(test.m_nTestType - 1);                         // 10
+    w.Int(test.m_nHorizontalUnits);                      // 11
+    w.Int(test.m_nVerticalScale);                        // 12
+    w.Text(strProbeLength);                              // 13
+    w.Num("%2.3f", test.m_dTestFrom);                    // 14
+    w.Num("%2.3f", test.m_dTestTo);                      // 15
+    w.Int(r.GetStatus());                                // 16
+    w.Num("%1.2f", r.m_dMean);                           // 17
+    w.Num("%2.2f", bEvaluated ? r.m_dStdDev : 0.0);      // 18
+    w.Num("%1.2f", r.m_dMax);                            // 19
+    w.Num("%1.2f", r.m_dMin);                            // 20
+    w.Num("%2.2f", bEvaluated ? r.m_dOdd : 0.0);         // 21
+    w.Num("%2.2f", bEvaluated ? r.m_dEven : 0.0);        // 22
+    w.Text(info.m_strBarcode);                           // 23
+    w.Text(info.m_strSerialNumber);                      // 24
+    w.Text(info.m_strDateCode);                          // 25
+    w.Text(info.m_strOperator);                          // 26
+    w.Text(info.m_strJobNumber);                         // 27
+    w.Text(info.m_strDate);                              // 28
+    w.Text(info.m_strTime);                              // 29
+    w.Text(info.m_strCustomer);                          // 30
+    w.Text(info.m_strBoardType);                         // 31
+    w.Text(info.m_strPartNumber);                        // 32
+    for (const std::string& value : info.m_strUserValue) // 33 .. 36
         w.Text(value);
-    w.Text(info.m_strRevisionNumber);                                // 37
-    w.Int(test.m_wfMeasured.m_nSerialNumber);                        // 38
-    w.Text(test.GetChannelDigits());                                 // 39
-    w.Text(group != nullptr ? group->m_strName : std::string());     // 40
-    w.Num("%2.2f", group != nullptr ? group->m_dSpreadLimit : 0.0);  // 41
-    w.Int(group != nullptr && bEvaluated ? r.m_nSpreadStatus : 0);   // 42
-    w.Num("%2.2f", test.m_dDifferentialUnbalance);                   // 43
-    w.Num("%2.2f", r.m_dUnbalance);                                  // 44
-    w.Text(test.FormatHorizontal(test.m_dLossStartDist));            // 45
-    w.Num("%2.3f", r.m_dCrosstalk);                                  // 46
-    w.Int(test.m_wfMeasured.m_nCalStatus);                           // 47
-    w.Text(test.m_wfMeasured.m_strSystem);                           // 48
-    w.Num("%2.3f", test.m_dBackCrosstalkLimit);                      // 49
-    w.Int(test.m_bBackCrosstalkLimitTest ? 1 : 0);                   // 50
-    w.Int(test.m_bLPEEnable_2);                                      // 51
-    w.Num("%2.2f", test.m_dLPERegressionStart);                      // 52
-    w.Num("%2.2f", test.m_dLPERegressionEnd);                        // 53
-    w.Num("%2.2f", test.m_dLPEZ_2);                                  // 54
-    w.Num("%2.2f", test.m_dLPEAt_1);                                 // 55
-    w.Num("%2.2f", test.m_dLPEAt_2);                                 // 56
-    w.Num("%2.2f", r.m_dLPE1);                                       // 57
-    w.Num("%2.2f", r.m_dLPE2);                                       // 58
-    w.Int(test.m_nLossCompensationMethod);                           // 59
-    w.Int(test.m_nStructureNumber);                                  // 60
-    w.Int(test.m_bIntermediateToleranceActive);                      // 61
-    w.Num("%2.2f", test.m_dIntermediateTolPlus);                     // 62
-    w.Num("%2.2f", test.m_dIntermediateTolMinus);                    // 63
-    w.Num("%2.2f", bEvaluated ? CommonModeOhms(r.m_dEven) : 0.0);    // 64
-    w.Num("%2.2f", test.m_dDeltaOhmsMax);                            // 65
-    w.Num("%2.2f", r.m_dDelta);                                      // 66
-    w.Text("0000");                                                  // 67
-    w.Text("0000");                                                  // 68
+    w.Text(info.m_strRevisionNumber);                               // 37
+    w.Int(test.m_wfMeasured.m_nSerialNumber);                       // 38
+    w.Text(test.GetChannelDigits());                                // 39
+    w.Text(group != nullptr ? group->m_strName : std::string());    // 40
+    w.Num("%2.2f", group != nullptr ? group->m_dSpreadLimit : 0.0); // 41
+    w.Int(group != nullptr && bEvaluated ? r.m_nSpreadStatus : 0);  // 42
+    w.Num("%2.2f", test.m_dDifferentialUnbalance);                  // 43
+    w.Num("%2.2f", r.m_dUnbalance);                                 // 44
+    w.Text(test.FormatHorizontal(test.m_dLossStartDist));           // 45
+    w.Num("%2.3f", r.m_dCrosstalk);                                 // 46
+    w.Int(test.m_wfMeasured.m_nCalStatus);                          // 47
+    w.Text(test.m_wfMeasured.m_strSystem);                          // 48
+    w.Num("%2.3f", test.m_dBackCrosstalkLimit);                     // 49
+    w.Int(test.m_bBackCrosstalkLimitTest ? 1 : 0);                  // 50
+    w.Int(test.m_bLPEEnable_2);                                     // 51
+    w.Num("%2.2f", test.m_dLPERegressionStart);                     // 52
+    w.Num("%2.2f", test.m_dLPERegressionEnd);                       // 53
+    w.Num("%2.2f", test.m_dLPEZ_2);                                 // 54
+    w.Num("%2.2f", test.m_dLPEAt_1);                                // 55
+    w.Num("%2.2f", test.m_dLPEAt_2);                                // 56
+    w.Num("%2.2f", r.m_dLPE1);                                      // 57
+    w.Num("%2.2f", r.m_dLPE2);                                      // 58
+    w.Int(test.m_nLossCompensationMethod);                          // 59
+    w.Int(test.m_nStructureNumber);                                 // 60
+    w.Int(test.m_bIntermediateToleranceActive);                     // 61
+    w.Num("%2.2f", test.m_dIntermediateTolPlus);                    // 62
+    w.Num("%2.2f", test.m_dIntermediateTolMinus);                   // 63
+    w.Num("%2.2f", bEvaluated ? CommonModeOhms(r.m_dEven) : 0.0);   // 64
+    w.Num("%2.2f", test.m_dDeltaOhmsMax);                           // 65
+    w.Num("%2.2f", r.m_dDelta);                                     // 66
+    w.Text("0000");                                                 // 67
+    w.Text("0000");                                                 // 68
     m_strText = std::move(w.m_str);
+}
+
+double CDatalogLine::CommonModeOhms(double dEven)
+{
+    return dEven >= CTestSetup::kOpenLineOhms ? CTestSetup::kOpenLineOhms : dEven / 2.0;
 }
 
 std::string_view CDatalogLine::FieldView(std::string_view text, int n, char separator)
@@ -287,14 +288,16 @@ void CDatalogLine::GetFieldDescriptor(int field, DatalogFieldDescriptor* out)
                 out->m_arrChoiceValues.push_back(static_cast<int>(i));
         }
     };
-    switch (field)
+    static constexpr int kNumberFields[] = {3,  5,  6,  7,  13, 14, 15, 17, 18, 19, 20, 21, 22, 41, 43, 44,
+                                            45, 46, 49, 52, 53, 54, 55, 56, 57, 58, 62, 63, 64, 65, 66};
+    if (std::find(std::begin(kNumberFields), std::end(kNumberFields), field) != std::end(kNumberFields))
     {
-    case 3: case 5: case 6: case 7: case 13: case 14: case 15: case 17: case 18: case 19: case 20:
-    case 21: case 22: case 41: case 43: case 44: case 45: case 46: case 49: case 52: case 53:
-    case 54: case 55: case 56: case 57: case 58: case 62: case 63: case 64: case 65: case 66:
         out->m_nKind = DatalogFieldDescriptor::kindNumber;
         out->m_strFormat = "%2.3f";
-        break;
+        return;
+    }
+    switch (field)
+    {
     case 9:
         choices({283, 290}, {});
         break;

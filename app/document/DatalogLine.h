@@ -66,6 +66,10 @@ public:
     static void ExtractField(std::string& out, std::string_view text, int n, char separator = kSeparator);
     static std::string_view FieldView(std::string_view text, int n, char separator = kSeparator);
 
+    // The common-mode impedance a record logs for an even-mode value: half of it, or the
+    // open-line ceiling of 400 ohms for 400 and more.
+    static double CommonModeOhms(double dEven);
+
     // A text to be written into a field: every "|" becomes the broken bar (0xA6) and every
     // CR and LF a blank, so that no text can move the fields that follow it.
     static std::string CleanFieldText(std::string_view text);

@@ -20,8 +20,8 @@ void Append(std::string& line, const char* value, int n)
 // 1.91: lines of that release could carry extra fields from field 56 on; a line keeps 57.
 void TrimTo57(std::string& line)
 {
-    const auto count = static_cast<int>(std::count(line.begin() + std::min<std::size_t>(1, line.size()), line.end(),
-                                                   CDatalogLine::kSeparator));
+    const auto count = static_cast<int>(
+        std::count(line.begin() + std::min<std::size_t>(1, line.size()), line.end(), CDatalogLine::kSeparator));
     if (count > 57)
         CDatalogLine::RemoveFields(line, 56, count - 57);
 }
@@ -56,8 +56,7 @@ void To1705(std::string& line)
 void To171(std::string& line)
 {
     const double dEven = zant::AtoF(std::string(CDatalogLine::FieldView(line, CDatalogUpgrade::kEvenModeField)));
-    const double dCommon = dEven >= CTestSetup::kOpenLineOhms ? CTestSetup::kOpenLineOhms : dEven / 2.0;
-    Append(line, zant::Format("%2.2f", dCommon).c_str(), 1);
+    Append(line, zant::Format("%2.2f", CDatalogLine::CommonModeOhms(dEven)).c_str(), 1);
 }
 
 void To2111(std::string& line)
@@ -83,8 +82,18 @@ const UpgradeStep kSteps[] = {
     {1.4, [](std::string& l) { Append(l, "  ", 1); }},
     {1.5, [](std::string& l) { Append(l, "0.00", 1); }},
     {1.6, [](std::string& l) { Append(l, "0.00", 1); }},
-    {1.8, [](std::string& l) { Append(l, "-1.0", 1); Append(l, "0", 1); }},
-    {1.9, [](std::string& l) { Append(l, "0.000", 1); Append(l, "0", 1); }},
+    {1.8,
+     [](std::string& l)
+     {
+         Append(l, "-1.0", 1);
+         Append(l, "0", 1);
+     }},
+    {1.9,
+     [](std::string& l)
+     {
+         Append(l, "0.000", 1);
+         Append(l, "0", 1);
+     }},
     {1.91, TrimTo57},
     {2.0, To20},
     {14.11, [](std::string& l) { Append(l, "0.00", 4); }},

@@ -4,6 +4,7 @@
 #include "app/Zant32App.h"
 #include "app/dialogs/BoardSetupDlg.h"
 #include "app/dialogs/GroupTestDlg.h"
+#include "app/document/DatalogFile.h"
 #include "app/views/ZantView.h"
 #include "foundation/FilePath.h"
 #include "foundation/Numbers.h"
@@ -465,6 +466,20 @@ std::string CZant32Doc::GetDatalogFilePath(BOOL bFile) const
     if (!bFile)
         return folder;
     return folder + board.m_strFname + "." + LoadStr(191);
+}
+
+void CZant32Doc::LoadDatalogFile(const char* path)
+{
+    ColumnCaptions captions;
+    if (const CZant32App* app = CZant32App::Get())
+    {
+        for (int i = 0; i < 4; ++i)
+            captions.m_strUserField[i] = app->m_strUserField[i];
+        captions.m_strDateFormat = app->m_strDateFormat;
+    }
+    const std::string file = path != nullptr ? std::string(path) : GetDatalogFilePath(TRUE);
+    // Empties the lines first; a datalog that cannot be used has said why and leaves none.
+    CDatalogFile::LoadBoardLines(file, m_DatalogLines, captions);
 }
 
 int CZant32Doc::GetSelectedDatalogLineCount() const

@@ -119,6 +119,10 @@ public:
     // The datalog folder (bFile FALSE), or the datalog file of the board (bFile TRUE).
     std::string GetDatalogFilePath(BOOL bFile) const;
     int GetSelectedDatalogLineCount() const;
+    // Reads the board's datalog (path, or GetDatalogFilePath(TRUE) when null) into
+    // m_DatalogLines, checking and if need be upgrading it on the way. A board without a
+    // datalog gets no lines and no file. No hint is sent: the callers update the panes.
+    void LoadDatalogFile(const char* path = nullptr);
 
     // --- datalogging (Zant32DocDatalogging.cpp) ------------------------------------------
     // Selects the next test; at the end of the board selects test 0 and logs the board

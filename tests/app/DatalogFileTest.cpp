@@ -96,8 +96,8 @@ TEST(DatalogFile, NewDatalogHoldsHeaderAndColumnLineAndFirstBoardGetsIdOne)
     }
     EXPECT_EQ(board[0].m_nBoardID, 1);
     EXPECT_EQ(board[1].m_nBoardID, 1);
-    EXPECT_EQ(ReadFile(path), Header(2) + "\r\n" + kColumnLine + "\r\n1 |" + Record("a") + "\r\n1 |" + Record("b") +
-                                  "\r\n");
+    EXPECT_EQ(ReadFile(path),
+              Header(2) + "\r\n" + kColumnLine + "\r\n1 |" + Record("a") + "\r\n1 |" + Record("b") + "\r\n");
     EXPECT_TRUE(prompt.m_messages.empty());
 }
 
@@ -265,7 +265,7 @@ TEST(DatalogFile, DeletingBoardsKeepsTheOthersAndTheNextId)
     const Case cases[] = {
         {{2, 3}, {{1, 2}, {4, 3}}},
         {{3, 2}, {{1, 2}, {4, 3}}},
-        {{2, 3, 4}, {{1, 2}}},       // ids past a missing board still match
+        {{2, 3, 4}, {{1, 2}}}, // ids past a missing board still match
         {{0, 1, 4, 9}, {{2, 1}, {3, 2}}},
         {{6}, {{1, 2}, {2, 1}, {3, 2}, {4, 3}}},
     };
