@@ -145,8 +145,6 @@ public:
     void PrintAllTests(const CDatalogInfo& info);
     // One line per test with a result, in test order, board ID 0.
     void RebuildBoardDatalogLines();
-    // Reads the datalog (the board's own when path is null); a missing file stays missing.
-    void LoadDatalogFile(const char* path = nullptr);
     // Removes every board with a selected line from the datalog and reads it again; hint 16.
     void DeleteSelectedDatalogEntries();
     // The administrator's correction of one logged line through the line editor.

@@ -256,13 +256,6 @@ void CZant32Doc::RebuildBoardDatalogLines()
             m_BoardLines.emplace_back(*test, m_Groups, none);
 }
 
-void CZant32Doc::LoadDatalogFile(const char* path)
-{
-    std::vector<CDatalogLine>().swap(m_DatalogLines);
-    const std::string file = path ? std::string(path) : GetDatalogFilePath(TRUE);
-    CDatalogFile::LoadBoardLines(file, m_DatalogLines, StationCaptions());
-}
-
 void CZant32Doc::DeleteSelectedDatalogEntries()
 {
     CDatalogFile file;
