@@ -25,6 +25,7 @@
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -184,6 +185,7 @@ BOOL CMainFrame::ExecuteTest()
     if (!wf.m_bValid)
         return FALSE;
 
+    const BOOL bHadResult = pTest->m_Result.m_bHasResult;
     pTest->SetMeasuredWaveform(wf);
     m_doc.AddOverlayWaveform(pTest->m_wfMeasured, pTest->m_nTestID);
 
@@ -195,9 +197,29 @@ BOOL CMainFrame::ExecuteTest()
             m_doc.SetModified(FALSE, TRUE);
         }
     }
-    if (pTest->m_nGroupSpreadIndex != -1 && pTest->m_nGroupSpreadIndex < static_cast<int>(m_doc.m_Groups.size()))
-        m_doc.UpdateGroupSpread(pTest->m_nGroupSpreadIndex);
-    m_doc.RebuildBoardDatalogLines();
+    // The tests whose lines change: this one, and those of its group whose spread moved.
+    std::vector<int> changed{m_doc.m_nCurrentTest};
+    const int group = pTest->m_nGroupSpreadIndex;
+    if (group != -1 && group < static_cast<int>(m_doc.m_Groups.size()))
+    {
+        struct SSpread
+        {
+            double dSpread;
+            int nStatus;
+        };
+        std::vector<SSpread> before(m_doc.m_Tests.size());
+        for (std::size_t i = 0; i < before.size(); ++i)
+            before[i] = {m_doc.m_Tests[i]->m_Result.m_dSpread, m_doc.m_Tests[i]->m_Result.m_nSpreadStatus};
+        m_doc.UpdateGroupSpread(group);
+        for (std::size_t i = 0; i < before.size(); ++i)
+        {
+            const CTestResult& r = m_doc.m_Tests[i]->m_Result;
+            if (m_doc.m_Tests[i]->m_nGroupSpreadIndex == group &&
+                (r.m_dSpread != before[i].dSpread || r.m_nSpreadStatus != before[i].nStatus))
+                changed.push_back(static_cast<int>(i));
+        }
+    }
+    m_doc.RebuildBoardDatalogLines(changed, bHadResult);
     m_doc.UpdateAllViews(nullptr, HintCurrentTest);
     return TRUE;
 }

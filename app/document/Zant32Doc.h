@@ -145,6 +145,10 @@ public:
     void PrintAllTests(const CDatalogInfo& info);
     // One line per test with a result, in test order, board ID 0.
     void RebuildBoardDatalogLines();
+    // The same after the results of the tests at these indexes changed (bHadResult: whether
+    // the first of them had a result before): only their lines are made again. Lines that do
+    // not match the results are all made again.
+    void RebuildBoardDatalogLines(const std::vector<int>& changed, BOOL bHadResult);
     // Removes every board with a selected line from the datalog and reads it again; hint 16.
     void DeleteSelectedDatalogEntries();
     // The administrator's correction of one logged line through the line editor.

@@ -256,6 +256,46 @@ void CZant32Doc::RebuildBoardDatalogLines()
             m_BoardLines.emplace_back(*test, m_Groups, none);
 }
 
+void CZant32Doc::RebuildBoardDatalogLines(const std::vector<int>& changed, BOOL bHadResult)
+{
+    if (changed.empty())
+        return;
+    const int first = changed.front();
+    std::size_t nWithResult = 0;
+    for (const auto& test : m_Tests)
+        nWithResult += test->m_Result.m_bHasResult ? 1 : 0;
+    const BOOL bHasResult = first >= 0 && first < GetTestCount() ? GetTest(first).m_Result.m_bHasResult : FALSE;
+    const std::size_t nBefore = nWithResult - (bHasResult ? 1 : 0) + (bHadResult ? 1 : 0);
+    if (m_BoardLines.size() != nBefore)
+    {
+        RebuildBoardDatalogLines();
+        return;
+    }
+    const CDatalogInfo none;
+    // The line of a test follows the lines of the tests before it that have a result.
+    auto lineIndex = [this](int index) {
+        std::size_t n = 0;
+        for (int i = 0; i < index; ++i)
+            n += m_Tests[static_cast<std::size_t>(i)]->m_Result.m_bHasResult ? 1 : 0;
+        return n;
+    };
+    const std::size_t at = lineIndex(first);
+    if (bHadResult && bHasResult)
+        m_BoardLines[at] = CDatalogLine(GetTest(first), m_Groups, none);
+    else if (bHadResult)
+        m_BoardLines.erase(m_BoardLines.begin() + static_cast<std::ptrdiff_t>(at));
+    else if (bHasResult)
+        m_BoardLines.insert(m_BoardLines.begin() + static_cast<std::ptrdiff_t>(at),
+                            CDatalogLine(GetTest(first), m_Groups, none));
+    for (std::size_t k = 1; k < changed.size(); ++k)
+    {
+        const int index = changed[k];
+        if (index < 0 || index >= GetTestCount() || index == first || !GetTest(index).m_Result.m_bHasResult)
+            continue;
+        m_BoardLines[lineIndex(index)] = CDatalogLine(GetTest(index), m_Groups, none);
+    }
+}
+
 void CZant32Doc::DeleteSelectedDatalogEntries()
 {
     CDatalogFile file;

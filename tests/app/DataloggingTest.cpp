@@ -324,3 +324,63 @@ TEST_F(DataloggingTest, ReadingAMissingDatalogCreatesNothing)
     EXPECT_TRUE(Doc().m_DatalogLines.empty());
     EXPECT_FALSE(CFilePath::Exists(Doc().GetDatalogFilePath(TRUE)));
 }
+
+TEST_F(DataloggingTest, TheLinesOfTheBoardFollowEachTestAsAFullRebuildWould)
+{
+    // Flat single traces of known levels, replayed in demonstration mode.
+    auto flatFile = [&](double ohms, const std::string& name) {
+        CTestSetup t = CouponTest("flat");
+        CWaveform wf(CWaveform::kindSingle);
+        for (int i = 0; i < CWaveform::kPoints; ++i)
+            (*wf.m_pWaveA)[i] = ohms;
+        wf.m_bValid = TRUE;
+        t.m_wfMeasured = wf;
+        std::vector<CWaveform> none;
+        EXPECT_TRUE(CWaveformFile::Write(m_dir.File(name), t, "", CWaveformFile::CBoardHeader{}, none));
+        return m_dir.File(name);
+    };
+    const std::string f50 = flatFile(50.0, "50.zvf"), f52 = flatFile(52.0, "52.zvf"), f48 = flatFile(48.0, "48.zvf");
+    m_app.m_bDemonstrationMode = TRUE;
+    std::vector<CZSpread> groups(CZant32Doc::kGroupCount);
+    groups[0].m_dSpreadLimit = 3.0;
+    Doc().m_Groups = groups;
+    std::vector<CTestSetup> tests;
+    for (int i = 0; i < 4; ++i)
+    {
+        tests.push_back(CouponTest("T" + std::to_string(i)));
+        tests.back().m_nGroupSpreadIndex = i < 3 ? 0 : -1;
+    }
+    AddTests(tests);
+    auto texts = [](const std::vector<CDatalogLine>& lines) {
+        std::vector<std::string> out;
+        for (const CDatalogLine& l : lines)
+            out.push_back(l.m_strText);
+        return out;
+    };
+    const struct
+    {
+        int test;
+        std::string file;
+        int method;
+    } steps[] = {{2, f50, MethodAbsolute}, {0, f52, MethodAbsolute}, {3, f48, MethodAbsolute},
+                 {1, f48, MethodAbsolute}, {0, f50, MethodAbsolute},
+                 // An envelope test without a reference gets no result: its line goes.
+                 {2, f50, MethodEnvelope}};
+    for (const auto& s : steps)
+    {
+        Doc().SelectTest(s.test);
+        Doc().GetTest(s.test).m_nTestMethod = s.method;
+        m_prompt.m_files = {s.file};
+        m_prompt.m_answers = {IDNO};
+        ASSERT_TRUE(Frame().ExecuteTest());
+        const std::vector<std::string> incremental = texts(Doc().m_BoardLines);
+        Doc().RebuildBoardDatalogLines();
+        EXPECT_EQ(incremental, texts(Doc().m_BoardLines)) << s.test;
+        if (s.test == 1)
+            EXPECT_EQ(Doc().GetTest(2).m_Result.m_nSpreadStatus, StatusFail); // 48 .. 52 against 3 ohms
+    }
+    EXPECT_EQ(Doc().m_BoardLines.size(), 3u);
+    // The group is left with 50 and 48 ohms against its 3 ohms.
+    EXPECT_DOUBLE_EQ(Doc().GetTest(1).m_Result.m_dSpread, 2.0);
+    EXPECT_EQ(Doc().GetTest(1).m_Result.m_nSpreadStatus, StatusPass);
+}
