@@ -52,13 +52,16 @@ void SleepMs(long long ms)
 
 void CMainFrame::InstallTestLoopCommands()
 {
-    SetCommandHandler(32831, [this] { OnBoardTest(); },
-                      [this](QAction& a) { a.setEnabled(m_doc.GetCurrentTest() != nullptr && !m_bTestBusy); });
-    SetCommandHandler(32957, [this] { OnUnattendedTest(); },
-                      [this](QAction& a) {
-                          a.setCheckable(true);
-                          a.setChecked(m_bUnattended != 0);
-                      });
+    SetCommandHandler(
+        32831, [this] { OnBoardTest(); },
+        [this](QAction& a) { a.setEnabled(m_doc.GetCurrentTest() != nullptr && !m_bTestBusy); });
+    SetCommandHandler(
+        32957, [this] { OnUnattendedTest(); },
+        [this](QAction& a)
+        {
+            a.setCheckable(true);
+            a.setChecked(m_bUnattended != 0);
+        });
 }
 
 void CMainFrame::OnBoardTest()
@@ -71,7 +74,10 @@ void CMainFrame::OnBoardTest()
     m_app.SetPendingAction(PendingRunTest);
 }
 
-void CMainFrame::StartTest() { OnBoardTest(); }
+void CMainFrame::StartTest()
+{
+    OnBoardTest();
+}
 
 void CMainFrame::OnRunTestMessage()
 {
@@ -149,7 +155,10 @@ int CMainFrame::GetMinimumTestDurationMs(const std::string& modelName, int testT
     }
 }
 
-void CMainFrame::SetMinimumDurationsHeld(bool bHold) { g_bHoldMinimumDuration = bHold; }
+void CMainFrame::SetMinimumDurationsHeld(bool bHold)
+{
+    g_bHoldMinimumDuration = bHold;
+}
 
 BOOL CMainFrame::ExecuteTest()
 {
@@ -307,7 +316,7 @@ void CMainFrame::RunTestAndProcess()
         {
             if (pTest->m_bAutorunNextTest)
                 m_app.SetPendingAction(m_doc.m_nCurrentTest + 1 < m_doc.GetTestCount() ? PendingAdvanceAndRun
-                                                                                         : PendingAdvance);
+                                                                                       : PendingAdvance);
             else if ((m_nAutoAdvance == 1 && status == StatusPass) || m_nAutoAdvance == 2)
                 m_app.SetPendingAction(PendingAdvance);
         }

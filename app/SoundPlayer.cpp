@@ -26,8 +26,7 @@ namespace
 CSoundPlayer::ISink* g_pSink = nullptr;
 
 // Runs the event loop until done() or the time is up; the loop's timers keep running.
-template <class Done>
-void WaitUntil(Done done, int nMaxMs)
+template <class Done> void WaitUntil(Done done, int nMaxMs)
 {
     QElapsedTimer t;
     t.start();
@@ -39,14 +38,23 @@ void WaitUntil(Done done, int nMaxMs)
     }
 }
 
-void DefaultSound() { QApplication::beep(); }
+void DefaultSound()
+{
+    QApplication::beep();
+}
 
 #if defined(ZANT_HAVE_MULTIMEDIA)
-bool HaveAudioOutput() { return !QMediaDevices::defaultAudioOutput().isNull(); }
+bool HaveAudioOutput()
+{
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
 #endif
 } // namespace
 
-void CSoundPlayer::SetSink(ISink* pSink) { g_pSink = pSink; }
+void CSoundPlayer::SetSink(ISink* pSink)
+{
+    g_pSink = pSink;
+}
 
 void CSoundPlayer::PlaySoundFile(const std::string& path)
 {

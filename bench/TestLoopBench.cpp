@@ -136,7 +136,8 @@ BENCHMARK(BM_BoardOf500Tests)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 int main(int argc, char** argv)
 {
     // A settings file and user folder of the run's own, the offscreen platform.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zant_bench_testloop_" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zant_bench_testloop_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     ::setenv("ZANT_REGISTRY_FILE", (dir / "Zant32.reg").c_str(), 1);
     ::setenv("APPDATA", dir.c_str(), 1);

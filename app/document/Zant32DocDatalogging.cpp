@@ -273,7 +273,8 @@ void CZant32Doc::RebuildBoardDatalogLines(const std::vector<int>& changed, BOOL 
     }
     const CDatalogInfo none;
     // The line of a test follows the lines of the tests before it that have a result.
-    auto lineIndex = [this](int index) {
+    auto lineIndex = [this](int index)
+    {
         std::size_t n = 0;
         for (int i = 0; i < index; ++i)
             n += m_Tests[static_cast<std::size_t>(i)]->m_Result.m_bHasResult ? 1 : 0;

@@ -26,7 +26,8 @@ protected:
         Doc().m_bAutolog = TRUE;
         m_app.m_strStationID = "STATION 7";
         m_app.m_strDateFormat = "%d/%m/%y";
-        Doc().m_fnAskBoardInformation = [this](CDatalogInfo& info) {
+        Doc().m_fnAskBoardInformation = [this](CDatalogInfo& info)
+        {
             m_asked.push_back(info);
             if (!m_bAnswerOK)
                 return FALSE;
@@ -91,7 +92,8 @@ TEST_F(DataloggingTest, TheEndOfABoardWithAutologAsksAppendsSavesAndClears)
     Doc().m_strLastOperator = "Ann";
     const std::string target = m_dir.File("saved") + "/";
     std::filesystem::create_directory(target);
-    m_onAsk = [&](CDatalogInfo& info) {
+    m_onAsk = [&](CDatalogInfo& info)
+    {
         info.m_strSerialNumber = "../SN:1";
         info.m_bAutosaveWaveforms = TRUE;
         info.m_bAutosaveSnapshot = TRUE;
@@ -124,15 +126,16 @@ TEST_F(DataloggingTest, TheEndOfABoardWithAutologAsksAppendsSavesAndClears)
     EXPECT_EQ(Doc().m_DatalogLines[2].m_nBoardID, 1);
 
     // Waveform files and the snapshot under names that stay in the target folder.
-    EXPECT_EQ(FilesIn(target), (std::vector<std::string>{"__SN_1 Line A.zvf", "__SN_1 Line A1.zvf", "__SN_1 Pair___C.zvf",
-                                                          "__SN_1.snap"}));
+    EXPECT_EQ(FilesIn(target), (std::vector<std::string>{"__SN_1 Line A.zvf", "__SN_1 Line A1.zvf",
+                                                         "__SN_1 Pair___C.zvf", "__SN_1.snap"}));
     CBoardArchive::COpenResult snap = CBoardArchive::Open(target + "__SN_1.snap");
     ASSERT_EQ(snap.m_nStatus, CBoardArchive::openLoaded);
     ASSERT_EQ(snap.m_content.m_Tests.size(), 3u);
     EXPECT_TRUE(snap.m_content.m_Tests[2]->m_wfMeasured.m_bValid);
     CBoardArchive::COpenResult zvf = CBoardArchive::Open(target + "__SN_1 Line A.zvf");
     ASSERT_EQ(zvf.m_nStatus, CBoardArchive::openLoaded);
-    EXPECT_NE(zvf.m_content.m_strNotes.find("Board Sn ../SN:1\r\n\r\nTest Description - Line A\r\n"), std::string::npos);
+    EXPECT_NE(zvf.m_content.m_strNotes.find("Board Sn ../SN:1\r\n\r\nTest Description - Line A\r\n"),
+              std::string::npos);
 
     // The board is cleared and the datalog pane told which lines came.
     for (int i = 0; i < 3; ++i)
@@ -328,7 +331,8 @@ TEST_F(DataloggingTest, ReadingAMissingDatalogCreatesNothing)
 TEST_F(DataloggingTest, TheLinesOfTheBoardFollowEachTestAsAFullRebuildWould)
 {
     // Flat single traces of known levels, replayed in demonstration mode.
-    auto flatFile = [&](double ohms, const std::string& name) {
+    auto flatFile = [&](double ohms, const std::string& name)
+    {
         CTestSetup t = CouponTest("flat");
         CWaveform wf(CWaveform::kindSingle);
         for (int i = 0; i < CWaveform::kPoints; ++i)
@@ -351,7 +355,8 @@ TEST_F(DataloggingTest, TheLinesOfTheBoardFollowEachTestAsAFullRebuildWould)
         tests.back().m_nGroupSpreadIndex = i < 3 ? 0 : -1;
     }
     AddTests(tests);
-    auto texts = [](const std::vector<CDatalogLine>& lines) {
+    auto texts = [](const std::vector<CDatalogLine>& lines)
+    {
         std::vector<std::string> out;
         for (const CDatalogLine& l : lines)
             out.push_back(l.m_strText);
@@ -362,8 +367,11 @@ TEST_F(DataloggingTest, TheLinesOfTheBoardFollowEachTestAsAFullRebuildWould)
         int test;
         std::string file;
         int method;
-    } steps[] = {{2, f50, MethodAbsolute}, {0, f52, MethodAbsolute}, {3, f48, MethodAbsolute},
-                 {1, f48, MethodAbsolute}, {0, f50, MethodAbsolute},
+    } steps[] = {{2, f50, MethodAbsolute},
+                 {0, f52, MethodAbsolute},
+                 {3, f48, MethodAbsolute},
+                 {1, f48, MethodAbsolute},
+                 {0, f50, MethodAbsolute},
                  // An envelope test without a reference gets no result: its line goes.
                  {2, f50, MethodEnvelope}};
     for (const auto& s : steps)

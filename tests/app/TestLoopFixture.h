@@ -115,17 +115,19 @@ public:
 protected:
     TestLoopFixture()
     {
-        CModalRunner::SetHandler([this](QDialog& dlg) {
-            m_dialogs.push_back(dlg.metaObject()->className());
-            if (m_dialogAnswers.empty())
-                return static_cast<int>(QDialog::Rejected);
-            auto answer = std::move(m_dialogAnswers.front());
-            m_dialogAnswers.pop_front();
-            if (!answer(dlg))
-                return static_cast<int>(QDialog::Rejected);
-            dlg.accept();
-            return dlg.result();
-        });
+        CModalRunner::SetHandler(
+            [this](QDialog& dlg)
+            {
+                m_dialogs.push_back(dlg.metaObject()->className());
+                if (m_dialogAnswers.empty())
+                    return static_cast<int>(QDialog::Rejected);
+                auto answer = std::move(m_dialogAnswers.front());
+                m_dialogAnswers.pop_front();
+                if (!answer(dlg))
+                    return static_cast<int>(QDialog::Rejected);
+                dlg.accept();
+                return dlg.result();
+            });
         m_app.m_bShowSplash = false;
         m_app.m_bShowWindow = false;
         m_app.m_bSingleInstance = false;

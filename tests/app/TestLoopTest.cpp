@@ -177,8 +177,8 @@ TEST_F(TestLoopTest, WhatFollowsATestByAutoRunAndAutoAdvance)
         bool bAutorun;
         bool bFail;
         int nAdvance;
-        int nCurrent;  // the test that is run, of three
-        int nPending;  // after the test
+        int nCurrent; // the test that is run, of three
+        int nPending; // after the test
     };
     const Case cases[] = {
         {"auto-run chains the next test", true, false, 0, 0, PendingAdvanceAndRun},
@@ -315,7 +315,8 @@ TEST_F(TestLoopTest, TheToneIsASineOfItsPitchAndLength)
     ASSERT_EQ(pcm.size(), static_cast<std::size_t>(CSoundPlayer::kSampleRate * 350 / 1000 * 2));
     // Zero crossings upward over the tone give its pitch.
     int crossings = 0;
-    auto sample = [&](std::size_t i) {
+    auto sample = [&](std::size_t i)
+    {
         return static_cast<std::int16_t>(static_cast<unsigned char>(pcm[2 * i]) |
                                          (static_cast<unsigned char>(pcm[2 * i + 1]) << 8));
     };
@@ -368,7 +369,7 @@ TEST_F(TestLoopTest, UnbalanceWarningAboveItsLimitOnly)
     struct Case
     {
         double limit;
-        int answer;        // 0: no question expected
+        int answer; // 0: no question expected
         int pendingAfter;
         BOOL bShowSources;
     };
@@ -512,10 +513,12 @@ TEST_F(TestLoopTest, UnattendedTestingRunsAtThePeriod)
     EXPECT_FALSE(Frame().m_bUnattended);
     EXPECT_FALSE(Doc().m_bUnattended);
 
-    m_dialogAnswers.push_back([](QDialog& dlg) {
-        static_cast<CUnattendedTestPeriodDlg&>(dlg).m_pPeriod->setText("900");
-        return true;
-    });
+    m_dialogAnswers.push_back(
+        [](QDialog& dlg)
+        {
+            static_cast<CUnattendedTestPeriodDlg&>(dlg).m_pPeriod->setText("900");
+            return true;
+        });
     const auto start = std::chrono::steady_clock::now();
     Frame().OnUnattendedTest();
     ASSERT_EQ(m_dialogs.size(), 2u);
