@@ -14,7 +14,6 @@
 #include <QMetaObject>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,10 +160,8 @@ public:
     static std::string MakeSafeFileNamePart(const std::string& text);
     // The serial number the information dialog proposes after last.
     static std::string NextSerialNumber(const std::string& last);
-    // Runs the information dialog on info; TRUE on OK. Tests and the remote control may
-    // answer in its place.
+    // Runs the information dialog on info; TRUE on OK.
     BOOL AskBoardInformation(CDatalogInfo& info);
-    std::function<BOOL(CDatalogInfo&)> m_fnAskBoardInformation;
 
     // Members, in the order of the board archive where they are stored.
     std::int64_t m_Timestamp = 0;

@@ -4,7 +4,9 @@
 // logged, reading the datalog, deleting logged boards and replacing one logged line.
 #include "app/document/Zant32Doc.h"
 
+#include "app/MainFrame.h"
 #include "app/Zant32App.h"
+#include "app/dialogs/DatalogInfoDlg.h"
 #include "app/document/BoardArchive.h"
 #include "app/document/DatalogFile.h"
 #include "app/document/DatalogInfo.h"
@@ -155,11 +157,17 @@ BOOL CZant32Doc::FillDatalogInfo(CDatalogInfo& info, BOOL bAsk)
 
 BOOL CZant32Doc::AskBoardInformation(CDatalogInfo& info)
 {
-    if (m_fnAskBoardInformation)
-        return m_fnAskBoardInformation(info);
-    // The information dialog takes the proposal as it stands and dates it.
-    info.StampDateTime(std::time(nullptr));
-    return TRUE;
+    const CZant32App* app = CZant32App::Get();
+    CDatalogInfoDlg dlg(&info, &m_DatalogLines, GetPathName().c_str(), app ? app->GetMainFrame() : nullptr);
+    if (app)
+    {
+        dlg.m_bDupeCheck = app->m_bDupeCheckSerialNumbers;
+        for (int i = 0; i < 4; ++i)
+            dlg.m_strUserCaption[i] = app->m_strUserField[i];
+        dlg.m_crPass = app->GetColour(725);
+        dlg.m_crFail = app->GetColour(726);
+    }
+    return dlg.DoModal() == IDOK ? TRUE : FALSE;
 }
 
 std::string CZant32Doc::NextSerialNumber(const std::string& last)

@@ -4,10 +4,14 @@
 // replacing a logged line.
 #include "TestLoopFixture.h"
 
+#include "app/dialogs/DatalogInfoDlg.h"
 #include "app/document/BoardArchive.h"
 #include "app/document/DatalogInfo.h"
 #include "app/document/WaveformFile.h"
 #include "foundation/StringTable.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
 
 #include <filesystem>
 
@@ -26,16 +30,24 @@ protected:
         Doc().m_bAutolog = TRUE;
         m_app.m_strStationID = "STATION 7";
         m_app.m_strDateFormat = "%d/%m/%y";
-        Doc().m_fnAskBoardInformation = [this](CDatalogInfo& info)
-        {
-            m_asked.push_back(info);
-            if (!m_bAnswerOK)
-                return FALSE;
-            if (m_onAsk)
-                m_onAsk(info);
-            info.StampDateTime(std::time(nullptr));
-            return TRUE;
-        };
+    }
+
+    // The information dialog's answer: the proposal kept, then the serial number, the
+    // autosaves and the target folder entered, and OK.
+    void AnswerInformation(const std::string& serial, const std::string& target)
+    {
+        m_dialogs.Then(
+            [this, serial, target](QDialog& d)
+            {
+                auto& dlg = static_cast<CDatalogInfoDlg&>(d);
+                m_asked.push_back(*dlg.m_pInfo);
+                static_cast<QLineEdit*>(dlg.Control(CDatalogInfoDlg::IDC_SERIAL))
+                    ->setText(QString::fromStdString(serial));
+                static_cast<QCheckBox*>(dlg.Control(CDatalogInfoDlg::IDC_SAVEWAVEFORMS))->setChecked(true);
+                static_cast<QCheckBox*>(dlg.Control(CDatalogInfoDlg::IDC_SAVESNAPSHOT))->setChecked(true);
+                dlg.m_TargetFolder = CFilePath(target);
+                return true;
+            });
     }
 
     // Measures the tests at the indexes, without advancing.
@@ -73,8 +85,6 @@ protected:
     }
 
     std::vector<CDatalogInfo> m_asked;
-    bool m_bAnswerOK = true;
-    std::function<void(CDatalogInfo&)> m_onAsk;
 };
 
 } // namespace
@@ -92,13 +102,7 @@ TEST_F(DataloggingTest, TheEndOfABoardWithAutologAsksAppendsSavesAndClears)
     Doc().m_strLastOperator = "Ann";
     const std::string target = m_dir.File("saved") + "/";
     std::filesystem::create_directory(target);
-    m_onAsk = [&](CDatalogInfo& info)
-    {
-        info.m_strSerialNumber = "../SN:1";
-        info.m_bAutosaveWaveforms = TRUE;
-        info.m_bAutosaveSnapshot = TRUE;
-        info.m_TargetFolder = CFilePath(target);
-    };
+    AnswerInformation("../SN:1", target);
     Test();
 
     // The information was proposed from the remembered values, with the board's counts.
@@ -162,7 +166,7 @@ TEST_F(DataloggingTest, UnattendedAutologAsksNothingAndDatesTheRecords)
     Doc().m_strLastSerialNumber = "SN5";
     Measure({0, 1});
     EXPECT_TRUE(Doc().AdvanceToNextTest(0));
-    EXPECT_TRUE(m_asked.empty());
+    EXPECT_TRUE(m_dialogs.m_shown.empty());
     const std::vector<std::string> records = Records();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(Field(records[0], 24), "");
@@ -200,12 +204,11 @@ TEST_F(DataloggingTest, NothingIsLoggedWhenTheBoardCannotBe)
     Measure({0});
 
     // The information dialog cancelled: the board stays.
-    m_bAnswerOK = false;
     Doc().UpdateDatalog(TRUE, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(m_dialogs.m_shown, std::vector<std::string>{"CDatalogInfoDlg"});
     EXPECT_TRUE(Records().empty());
     EXPECT_TRUE(Doc().GetTest(0).m_wfMeasured.m_bValid);
     EXPECT_EQ(Doc().m_strLastSerialNumber, "");
-    m_bAnswerOK = true;
 
     // A changed test list not yet saved: message 192.
     Doc().SetModified(TRUE, TRUE);
@@ -331,19 +334,8 @@ TEST_F(DataloggingTest, ReadingAMissingDatalogCreatesNothing)
 TEST_F(DataloggingTest, TheLinesOfTheBoardFollowEachTestAsAFullRebuildWould)
 {
     // Flat single traces of known levels, replayed in demonstration mode.
-    auto flatFile = [&](double ohms, const std::string& name)
-    {
-        CTestSetup t = CouponTest("flat");
-        CWaveform wf(CWaveform::kindSingle);
-        for (int i = 0; i < CWaveform::kPoints; ++i)
-            (*wf.m_pWaveA)[i] = ohms;
-        wf.m_bValid = TRUE;
-        t.m_wfMeasured = wf;
-        std::vector<CWaveform> none;
-        EXPECT_TRUE(CWaveformFile::Write(m_dir.File(name), t, "", CWaveformFile::CBoardHeader{}, none));
-        return m_dir.File(name);
-    };
-    const std::string f50 = flatFile(50.0, "50.zvf"), f52 = flatFile(52.0, "52.zvf"), f48 = flatFile(48.0, "48.zvf");
+    const std::string f50 = WriteFlatWaveformFile("50.zvf", 50.0), f52 = WriteFlatWaveformFile("52.zvf", 52.0),
+                      f48 = WriteFlatWaveformFile("48.zvf", 48.0);
     m_app.m_bDemonstrationMode = TRUE;
     std::vector<CZSpread> groups(CZant32Doc::kGroupCount);
     groups[0].m_dSpreadLimit = 3.0;

@@ -3,14 +3,13 @@
 // coupons of 4 ns behind a 210 ps probe on every channel, a fresh settings file and a
 // temporary folder per test, a scripted prompt, dialogs answered by the test, the sounds
 // and the hints recorded.
-#include "support/QtTestApp.h"
-#include "support/TestSupport.h"
+#include "AppTestSupport.h"
 
 #include "app/MainFrame.h"
-#include "app/ModalRunner.h"
 #include "app/SoundPlayer.h"
 #include "app/Zant32App.h"
 #include "app/document/DatalogUpdateHint.h"
+#include "app/document/WaveformFile.h"
 #include "app/document/Zant32Doc.h"
 #include "app/views/ZantView.h"
 #include "emulator/EmulatedInstrument.h"
@@ -32,26 +31,6 @@
 
 namespace zant::test
 {
-
-// Points the settings store at a fresh file for the life of the object.
-class CTestLoopSettings
-{
-public:
-    CTestLoopSettings() : m_strPath(m_dir.File("Zant32.reg"))
-    {
-        const char* old = std::getenv("ZANT_REGISTRY_FILE");
-        m_strOld = old ? old : "";
-        ::setenv("ZANT_REGISTRY_FILE", m_strPath.c_str(), 1);
-    }
-    ~CTestLoopSettings() { ::setenv("ZANT_REGISTRY_FILE", m_strOld.c_str(), 1); }
-    CTestLoopSettings(const CTestLoopSettings&) = delete;
-    CTestLoopSettings& operator=(const CTestLoopSettings&) = delete;
-
-private:
-    CTempDir m_dir;
-    std::string m_strPath;
-    std::string m_strOld;
-};
 
 // Records the signals instead of sounding them.
 class CRecordingSoundSink : public CSoundPlayer::ISink
@@ -115,19 +94,6 @@ public:
 protected:
     TestLoopFixture()
     {
-        CModalRunner::SetHandler(
-            [this](QDialog& dlg)
-            {
-                m_dialogs.push_back(dlg.metaObject()->className());
-                if (m_dialogAnswers.empty())
-                    return static_cast<int>(QDialog::Rejected);
-                auto answer = std::move(m_dialogAnswers.front());
-                m_dialogAnswers.pop_front();
-                if (!answer(dlg))
-                    return static_cast<int>(QDialog::Rejected);
-                dlg.accept();
-                return dlg.result();
-            });
         m_app.m_bShowSplash = false;
         m_app.m_bShowWindow = false;
         m_app.m_bSingleInstance = false;
@@ -149,7 +115,6 @@ protected:
         m_recorder.SetDocument(nullptr);
         m_app.m_pInstrument = m_pPreviousInstrument;
         m_app.ExitInstance();
-        CModalRunner::SetHandler({});
     }
 
     // An emulated instrument of the standard or option model, with a matching object on it.
@@ -196,6 +161,36 @@ protected:
         RunPending();
     }
 
+    // A waveform file in the test's folder holding test with its measured waveform.
+    std::string WriteWaveformFile(const std::string& name, CTestSetup& test)
+    {
+        const std::string path = m_dir.File(name);
+        std::vector<CWaveform> none;
+        EXPECT_TRUE(CWaveformFile::Write(path, test, "notes", CWaveformFile::CBoardHeader{}, none));
+        return path;
+    }
+
+    // A waveform file of flat traces: one of a ohms, or a differential one of odd waves a and
+    // b and even wave even.
+    std::string WriteFlatWaveformFile(const std::string& name, double a, double b = 0.0, double even = 0.0)
+    {
+        const bool bPair = b != 0.0;
+        CTestSetup test = CouponTest("flat", bPair ? TypeDifferential : TypeSingleEnded);
+        test.m_wfMeasured = CWaveform(bPair ? CWaveform::kindDifferential : CWaveform::kindSingle);
+        CWaveform& wf = test.m_wfMeasured;
+        for (int i = 0; i < CWaveform::kPoints; ++i)
+        {
+            (*wf.m_pWaveA)[i] = a;
+            if (bPair)
+            {
+                (*wf.m_pWaveB)[i] = b;
+                (*wf.m_pWaveEven)[i] = even;
+            }
+        }
+        wf.m_bValid = TRUE;
+        return WriteWaveformFile(name, test);
+    }
+
     static std::vector<std::string> ReadLines(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -210,12 +205,11 @@ protected:
         return lines;
     }
 
-    CTestLoopSettings m_settings;
+    CFreshSettings m_settings;
     CTempDir m_dir;
     CScriptedPrompt m_prompt;
+    CDialogScript m_dialogs;
     CRecordingSoundSink m_sounds;
-    std::vector<std::string> m_dialogs;
-    std::deque<std::function<bool(QDialog&)>> m_dialogAnswers;
     CZant32App m_app;
     std::shared_ptr<CEmulatedInstrument> m_pDevice;
     std::unique_ptr<CZantUSB> m_pZant;

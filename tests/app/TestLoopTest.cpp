@@ -36,29 +36,7 @@ protected:
         CWaveform wf;
         EXPECT_TRUE(m_pZant->MeasureTest(test, wf));
         test.SetMeasuredWaveform(wf);
-        const std::string path = m_dir.File(name);
-        std::vector<CWaveform> none;
-        EXPECT_TRUE(CWaveformFile::Write(path, test, "notes", CWaveformFile::CBoardHeader{}, none));
-        return path;
-    }
-
-    // A differential waveform file whose odd waves are 50 and 50 * (1 + skew) ohms.
-    std::string SaveSkewedPair(double skew, const std::string& name)
-    {
-        CTestSetup test = CouponTest("pair", TypeDifferential);
-        CWaveform wf(CWaveform::kindDifferential);
-        for (int i = 0; i < CWaveform::kPoints; ++i)
-        {
-            (*wf.m_pWaveA)[i] = 50.0;
-            (*wf.m_pWaveB)[i] = 50.0 * (1.0 + skew);
-            (*wf.m_pWaveEven)[i] = 100.0;
-        }
-        wf.m_bValid = TRUE;
-        test.m_wfMeasured = wf;
-        const std::string path = m_dir.File(name);
-        std::vector<CWaveform> none;
-        EXPECT_TRUE(CWaveformFile::Write(path, test, "", CWaveformFile::CBoardHeader{}, none));
-        return path;
+        return WriteWaveformFile(name, test);
     }
 };
 
@@ -351,7 +329,7 @@ TEST_F(TestLoopTest, AFailedMeasurementIsSaidAndKeepsThePreviousResult)
 TEST_F(TestLoopTest, UnbalanceWarningAboveItsLimitOnly)
 {
     m_app.m_bDemonstrationMode = TRUE;
-    const std::string file = SaveSkewedPair(0.1, "pair.zvf");
+    const std::string file = WriteFlatWaveformFile("pair.zvf", 50.0, 55.0, 100.0);
     CTestSetup probe = CouponTest("pair", TypeDifferential);
     probe.m_bDiffUnbalanceEnable = TRUE;
     probe.m_dDifferentialUnbalance = 1000.0;
@@ -513,7 +491,7 @@ TEST_F(TestLoopTest, UnattendedTestingRunsAtThePeriod)
     EXPECT_FALSE(Frame().m_bUnattended);
     EXPECT_FALSE(Doc().m_bUnattended);
 
-    m_dialogAnswers.push_back(
+    m_dialogs.Then(
         [](QDialog& dlg)
         {
             static_cast<CUnattendedTestPeriodDlg&>(dlg).m_pPeriod->setText("900");
@@ -521,8 +499,8 @@ TEST_F(TestLoopTest, UnattendedTestingRunsAtThePeriod)
         });
     const auto start = std::chrono::steady_clock::now();
     Frame().OnUnattendedTest();
-    ASSERT_EQ(m_dialogs.size(), 2u);
-    EXPECT_EQ(m_dialogs[1], "CUnattendedTestPeriodDlg");
+    ASSERT_EQ(m_dialogs.m_shown.size(), 2u);
+    EXPECT_EQ(m_dialogs.m_shown[1], "CUnattendedTestPeriodDlg");
     EXPECT_TRUE(Frame().m_timerUnattended.isActive());
     EXPECT_EQ(Frame().m_timerUnattended.interval(), 1500);
     EXPECT_EQ(CAppSettings::GetDWORD(CUnattendedTestPeriodDlg::kSettingName, 0), 1500u);
