@@ -377,7 +377,9 @@ TEST_F(DataloggingTest, TheLinesOfTheBoardFollowEachTestAsAFullRebuildWould)
         Doc().RebuildBoardDatalogLines();
         EXPECT_EQ(incremental, texts(Doc().m_BoardLines)) << s.test;
         if (s.test == 1)
+        {
             EXPECT_EQ(Doc().GetTest(2).m_Result.m_nSpreadStatus, StatusFail); // 48 .. 52 against 3 ohms
+        }
     }
     EXPECT_EQ(Doc().m_BoardLines.size(), 3u);
     // The group is left with 50 and 48 ohms against its 3 ohms.
