@@ -13,6 +13,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
 #include "instrument/ZantHardwareStatus.h"
+#include "instrument/ZantUSB.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -451,12 +452,20 @@ void CMainFrame::UpdateIdleState()
     {
         SInstrumentPaneState s;
         s.bPresent = m_app.IsInstrumentPresent();
+        if (s.bPresent)
+        {
+            CZantUSB* usb = m_app.GetInstrument();
+            s.strModel = usb->GetModelName();
+            usb->GetSerialNumberText(s.strSerial, FALSE);
+            s.nWarmUpSeconds = static_cast<int>(usb->GetWarmUpRemaining());
+        }
         s.bRemote = m_pSocket != nullptr;
         s.bUnattended = m_bUnattended != 0;
         p->setText(ToQt(FormatInstrumentPane(s)));
     }
     if (QLabel* p = StatusPane(554))
         p->setText(ToQt(FormatVersionPane()));
+    UpdateTitle();
     for (auto& [id, c] : m_Commands)
         if (c.update)
             c.update(*c.action);
@@ -469,7 +478,8 @@ void CMainFrame::OnTimer(int nTimer)
     switch (nTimer)
     {
     case kPingTimer:
-        // The instrument is pinged here once the instrument object exists.
+        if (CZantUSB* usb = m_app.GetInstrument())
+            usb->Ping();
         if (m_app.m_nProbeLogMode == 2 && m_app.m_nProbeLogSecondsLeft > 0)
             --m_app.m_nProbeLogSecondsLeft;
         break;

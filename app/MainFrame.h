@@ -82,6 +82,7 @@ public:
     void StopTCPIP();
     // Another start of the program asked for a test.
     void OnRunTestMessage();
+    int m_nRunTestMessages = 0;
     // Another start of the program asked this window to the front.
     void BringToFront();
 

@@ -81,6 +81,7 @@ void CMainFrame::StartTest()
 
 void CMainFrame::OnRunTestMessage()
 {
+    ++m_nRunTestMessages;
     if (m_doc.GetCurrentTest() != nullptr)
         OnBoardTest();
 }

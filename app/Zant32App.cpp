@@ -15,18 +15,23 @@
 #include "app/dialogs/PswdValidate.h"
 #include "app/document/Zant32Doc.h"
 #include "app/views/StatusImageList.h"
+#include "emulator/EmulatorConfig.h"
 #include "foundation/FilePath.h"
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/HotLink.h"
+#include "instrument/VidoZ9i.h"
+#include "instrument/VidoZ9iVu2.h"
 #include "instrument/ZantHardwareStatus.h"
+#include "instrument/ZantUSB.h"
 #include "model/OrvinSIStructures.h"
 #include "platform/AtomicFile.h"
 #include "platform/usb/UsbPortFactory.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -82,7 +87,9 @@ BOOL CZant32App::InitInstance(const QStringList& args)
         m_pInstance = std::make_unique<CSingleInstance>();
         if (!m_pInstance->Claim())
         {
-            CSingleInstance::SendToRunning(CSingleInstance::kActivateMessage);
+            // "--run-test" asks the running copy for a test, as other programs do.
+            CSingleInstance::SendToRunning(args.contains("--run-test") ? CSingleInstance::kRunTestMessage
+                                                                       : CSingleInstance::kActivateMessage);
             m_pInstance.reset();
             return FALSE;
         }
@@ -109,7 +116,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
         return FALSE;
     m_pMainFrame->UpdateTitle();
     for (int i = 1; i < args.size(); ++i)
-        if (!args[i].startsWith('-'))
+        if (!args[i].startsWith('-') && !args[i].isEmpty())
             OpenDocumentFile(FromQt(args[i]));
     if (m_bShowWindow)
         m_pMainFrame->show();
@@ -129,13 +136,19 @@ BOOL CZant32App::InitInstance(const QStringList& args)
 
     m_pMainFrame->StartTCPIP();
 
-    if (!m_bDemonstrationMode && IsInstrumentPresent())
+    if (!m_bDemonstrationMode && m_pInstrument && m_pInstrument->EnsureConnected(TRUE))
     {
+        if (m_pInstrument->EnsureConnected(FALSE))
+            m_pInstrument->StartDeferredCalIfUnset();
         UpdateHardwareWarning();
         if (!m_strHardwareWarning.empty())
         {
+            std::string serial;
+            m_pInstrument->GetSerialNumberText(serial, FALSE);
             CHardwareWarningDlg dlg(m_pMainFrame.get());
+            dlg.m_nSerialNumber = zant::AtoI(serial);
             dlg.m_strWarning = m_strHardwareWarning;
+            dlg.m_bExpired = m_pInstrument->IsDeferredCalExpired();
             dlg.DoModal();
         }
     }
@@ -194,7 +207,7 @@ int CZant32App::ExitInstance()
     m_pFont.reset();
     m_pImageList.reset();
     m_pSIStructures.reset();
-    m_pInstrument = nullptr;
+    m_pInstrument.reset();
     m_pInstance.reset();
     m_pOperatorPermissions.reset();
     m_pAdminPermissions.reset();
@@ -282,32 +295,57 @@ COLORREF CZant32App::GetColour(UINT itemId) const
 
 void CZant32App::CreateInstrument(const char* modelName)
 {
-    // The model: the option model only for its exact name, the standard model otherwise.
-    m_nInstrumentModel = (modelName && CZantHardwareStatus::GetModelName(9) == modelName) ? 9 : 7;
-    // The instrument object of that model is made here once the driver offers it; until then
-    // the program runs without an instrument ("No TDR Found").
-    m_pInstrument = nullptr;
+    m_pInstrument.reset();
+    InstallEmulatedInstrument();
+    if (modelName && CZantHardwareStatus::GetModelName(9) == modelName)
+    {
+        m_nInstrumentModel = 9;
+        m_pInstrument = std::make_unique<CVidoZ9iVu2>();
+    }
+    else
+    {
+        m_nInstrumentModel = 7;
+        m_pInstrument = std::make_unique<CVidoZ9i>();
+    }
+    m_pInstrument->GetHardwareStatus(TRUE);
 }
 
 void CZant32App::ConnectInstrument()
 {
     if (m_bDemonstrationMode || !m_pInstrument)
         return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BOOL ok = m_pInstrument->Initialize();
+    QApplication::restoreOverrideCursor();
+    if (ok && m_pDocument)
+        m_pDocument->SetInstrumentChannelsForCurrentTest();
 }
 
 bool CZant32App::IsInstrumentPresent() const
 {
-    return m_pInstrument != nullptr;
+    return m_pInstrument && m_pInstrument->IsAlive(FALSE);
 }
 
-void CZant32App::SelectTestChannel(CTestSetup*)
+void CZant32App::SelectTestChannel(CTestSetup* pTest)
 {
-    // The instrument shows the test's channels once the instrument object exists.
+    if (m_pInstrument)
+        m_pInstrument->SelectTestChannel(pTest);
 }
 
 bool CZant32App::UseEmulatedInstrument()
 {
     return CUsbPortFactory::WantsEmulator();
+}
+
+void CZant32App::InstallEmulatedInstrument()
+{
+    static bool s_bInstalled = false;
+    if (s_bInstalled || !UseEmulatedInstrument())
+        return;
+    s_bInstalled = true;
+    std::string error;
+    if (!CEmulatorConfig::InstallFromEnvironment(error))
+        CPrompt::Message("The emulated instrument could not be set up:\n" + error, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CZant32App::LoadProbeLogSettings()
@@ -332,8 +370,19 @@ std::string CZant32App::LoadUserDateFormat() const
 
 void CZant32App::UpdateHardwareWarning()
 {
+    CZantUSB* usb = m_pInstrument.get();
     CHardwareWarning::Source source;
-    source.isPresent = [this] { return IsInstrumentPresent(); };
+    source.isPresent = [usb] { return usb && usb->EnsureConnected(FALSE); };
+    source.getDueDate = [usb](std::int64_t& due) { return usb->GetDeferredCalDueDate(due) != 0; };
+    source.getDueText = [usb] { return usb->GetDeferredCalDueText(); };
+    source.readRelaySerial = [usb]
+    {
+        int serial = 0;
+        usb->ReadRelaySerial(serial);
+        return serial;
+    };
+    source.getCalRelaySerial = [usb] { return usb->GetCalRelaySerial(); };
+    source.getRelayLifePercent = [usb](DWORD mask) { return usb->GetRelayLifePercent(CCH(mask)); };
     m_strHardwareWarning = CHardwareWarning::Compute(source, static_cast<std::int64_t>(std::time(nullptr)),
                                                      CAppSettings::GetDWORD("CalDueWarningDaya", 30),
                                                      CAppSettings::GetDWORD("RelayEOLWarningPercent", 10));
@@ -391,6 +440,8 @@ void CZant32App::OnFileNew()
 {
     if (!m_pDocument || !m_pDocument->SaveModified())
         return;
+    if (!m_strTestfileDir.empty())
+        QDir::setCurrent(ToQt(m_strTestfileDir));
     m_pDocument->OnNewDocument();
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitle();

@@ -80,16 +80,22 @@ public:
     const CStatusImageList* GetImageList() const { return m_pImageList.get(); }
 
     // --- instrument -------------------------------------------------------------------------
-    // Picks the instrument of the model (code 9 for "VIDOZ9i Vu2", else 7) and reads its status.
+    // Makes the instrument object of the model ("VIDOZ9i Vu2" exactly: the option model, else
+    // the standard one), which opens the instrument when present, and reads its status.
     void CreateInstrument(const char* modelName);
+    // The instrument object (never kept by its users: it is replaced after the settings).
+    CZantUSB* GetInstrument() const { return m_pInstrument.get(); }
     // Brings the instrument into working state (not in demonstration mode).
     void ConnectInstrument();
     // The instrument's stored present flag; no hardware access.
     bool IsInstrumentPresent() const;
     // Shows the test's channels on the instrument (all off for nullptr).
     void SelectTestChannel(CTestSetup* pTest);
-    // TRUE when the emulated instrument is asked for (ZANT_USB=emulator).
+    // TRUE when the emulated instrument is asked for (ZANT_USB=emulator or the setting); it is
+    // then set up once per run, as ZANT_EMULATOR_CONFIG describes or as the commissioned
+    // instrument with 50-ohm coupons.
     static bool UseEmulatedInstrument();
+    static void InstallEmulatedInstrument();
     void LoadProbeLogSettings();
     std::string LoadUserDateFormat() const;
     void UpdateHardwareWarning();
@@ -143,8 +149,7 @@ public:
     int m_nProbeLogSecondsLeft = 0;
     BOOL m_bProbeVerifyDue = FALSE;
     std::unique_ptr<QFont> m_pFont;
-    CZantUSB* m_pInstrument = nullptr; // the instrument object; made by CreateInstrument
-    int m_nInstrumentModel = 0;        // 7 or 9: the model CreateInstrument chose
+    int m_nInstrumentModel = 0; // 7 or 9: the model CreateInstrument chose
     std::string m_strTestfileDir;
     std::string m_strWaveformDir;
     std::string m_strLogfileDir;
@@ -163,6 +168,7 @@ private:
     void ReadFirstSettings();
     void ReadSecondSettings();
 
+    std::unique_ptr<CZantUSB> m_pInstrument;
     std::unique_ptr<CSingleInstance> m_pInstance;
     std::unique_ptr<CIdleRunner> m_pIdleRunner;
     std::unique_ptr<CStatusImageList> m_pImageList;

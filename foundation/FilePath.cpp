@@ -192,10 +192,15 @@ std::string CFilePath::GetUniquePath() const
     const std::string path = GetPath();
     if (!Exists(path))
         return path;
+    return FirstFreeNumbered(m_strDrive, m_strDir, m_strFname, m_strExt);
+}
+
+std::string CFilePath::FirstFreeNumbered(const std::string& drive, const std::string& dir, const std::string& name,
+                                         const std::string& ext)
+{
     for (unsigned long long n = 1;; ++n)
     {
-        std::string candidate =
-            zant::Format("%s%s%s%llu%s", m_strDrive.c_str(), m_strDir.c_str(), m_strFname.c_str(), n, m_strExt.c_str());
+        std::string candidate = zant::Format("%s%s%s%llu%s", drive.c_str(), dir.c_str(), name.c_str(), n, ext.c_str());
         if (!Exists(candidate))
             return candidate;
     }

@@ -47,6 +47,9 @@ public:
     // drive+directory+name+n+extension (n = 1, 2, ...) that is free. Nothing is reserved: a
     // caller that creates the file creates it exclusively.
     std::string GetUniquePath() const;
+    // The first of drive dir name1 ext, drive dir name2 ext, ... that does not exist.
+    static std::string FirstFreeNumbered(const std::string& drive, const std::string& dir, const std::string& name,
+                                         const std::string& ext);
 
     // Creates every folder along the directory part of path; an existing one counts as made.
     // FALSE when a level could not be made (the deeper levels are still tried).

@@ -1,7 +1,6 @@
 #include "foundation/GenerateNextFilename.h"
 
 #include "foundation/FilePath.h"
-#include "foundation/Numbers.h"
 
 namespace
 {
@@ -19,17 +18,6 @@ std::string DottedExt(const char* ext)
     return e;
 }
 
-std::string FirstFreeNumbered(const std::string& drive, const std::string& dir, const std::string& name,
-                              const std::string& ext)
-{
-    for (unsigned long long n = 1;; ++n)
-    {
-        std::string candidate = zant::Format("%s%s%s%llu%s", drive.c_str(), dir.c_str(), name.c_str(), n, ext.c_str());
-        if (!CFilePath::Exists(candidate))
-            return candidate;
-    }
-}
-
 } // namespace
 
 std::string CGenerateNextFilename::NextIfExists(const char* path)
@@ -45,7 +33,7 @@ std::string CGenerateNextFilename::NextIfExists(const char* drive, const char* d
     if (!CFilePath::Exists(candidate))
         return candidate;
     const CFilePath split(candidate);
-    return FirstFreeNumbered(split.m_strDrive, split.m_strDir, split.m_strFname, split.m_strExt);
+    return CFilePath::FirstFreeNumbered(split.m_strDrive, split.m_strDir, split.m_strFname, split.m_strExt);
 }
 
 std::string CGenerateNextFilename::NextNumbered(const char* path)
@@ -57,5 +45,5 @@ std::string CGenerateNextFilename::NextNumbered(const char* path)
 
 std::string CGenerateNextFilename::NextNumbered(const char* drive, const char* dir, const char* name, const char* ext)
 {
-    return FirstFreeNumbered(Text(drive), Text(dir), Text(name), DottedExt(ext));
+    return CFilePath::FirstFreeNumbered(Text(drive), Text(dir), Text(name), DottedExt(ext));
 }

@@ -4,6 +4,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "platform/AtomicFile.h"
+#include "platform/TextEncoding.h"
 
 #include <cerrno>
 #include <chrono>
@@ -22,14 +23,6 @@ constexpr auto kRetryPause = std::chrono::milliseconds(250);
 std::string Text(const char* s)
 {
     return s != nullptr ? std::string(s) : std::string();
-}
-
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 bool IsBlank(char c)
@@ -243,14 +236,14 @@ std::string COrvinDebugTextFile::FindLine(const char* key, BOOL caseSensitive, B
     std::string stop = Text(stopKey);
     if (!caseSensitive)
     {
-        wanted = Lower(wanted);
-        stop = Lower(stop);
+        wanted = zant::platform::LowerAscii(wanted);
+        stop = zant::platform::LowerAscii(stop);
     }
     std::string found;
     std::string line;
     while (ReadString(line))
     {
-        const std::string compared = caseSensitive ? line : Lower(line);
+        const std::string compared = caseSensitive ? line : zant::platform::LowerAscii(line);
         if (compared.find(wanted) != std::string::npos)
         {
             found = line;

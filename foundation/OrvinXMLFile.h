@@ -21,6 +21,8 @@ public:
     // The next line that is not part of a comment; FALSE at the end of the file, also when the
     // file ends inside a comment.
     bool ReadString(std::string& line) override;
+    // ReadString that also gives the offset at which the returned line starts.
+    bool ReadLineFrom(std::string& line, std::uint64_t& lineStart);
 
     // Reads on to the occurrence-th line (from 1) holding "<tag>"; TRUE with the file at the
     // start of that line. FALSE after a line holding "</stopTag>" or at the end of the file.
@@ -41,8 +43,4 @@ public:
     static std::string OpenTag(const char* tag);
     // "</tag>".
     static std::string CloseTag(const char* tag);
-
-private:
-    // ReadString that also gives the offset at which the returned line starts.
-    bool ReadLineFrom(std::string& line, std::uint64_t& lineStart);
 };

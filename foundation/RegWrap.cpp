@@ -2,8 +2,11 @@
 
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
+#include "platform/TextEncoding.h"
 
+#include <climits>
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -29,6 +32,66 @@ zant::platform::SRegValue DwordValue(std::string name, DWORD n)
 zant::platform::SRegValue TextValue(std::string name, const std::string& text)
 {
     return {std::move(name), REG_SZ, std::string(text.c_str(), std::strlen(text.c_str()) + 1)};
+}
+
+// A text value as a 200-byte buffer reads it: the text up to its zero, which must be there.
+bool TextOf(const char* data, std::size_t size, std::string& out)
+{
+    if (size > kTextBufferBytes)
+        return false;
+    const void* zero = std::memchr(data, 0, size);
+    if (!zero)
+        return false;  // no terminating zero within what was stored
+    out.assign(data, static_cast<const char*>(zero) - data);
+    return true;
+}
+
+// A number value: exactly 4 bytes, least significant first, whatever its type.
+bool DwordOf(const std::string& data, DWORD& out)
+{
+    if (data.size() != 4)
+        return false;
+    const auto b = [&](int i) { return DWORD(static_cast<BYTE>(data[static_cast<std::size_t>(i)])); };
+    out = b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+    return true;
+}
+
+// The elements of an array below its count, in the order of their indexes, from the values of
+// its subkey read at once. Element i is named "%s_%i" with i, so only names of exactly that
+// form are elements; a count far beyond the values the subkey holds costs nothing.
+std::vector<const zant::platform::SRegValue*> ArrayElements(const std::vector<zant::platform::SRegValue>& values,
+                                                            const char* name)
+{
+    const std::string countName = zant::Format("%sSize", name);
+    DWORD count = 0;
+    for (const auto& v : values)
+    {
+        if (zant::platform::EqualNoCaseAscii(v.name, countName))
+        {
+            if (!DwordOf(v.data, count))
+                count = 0;
+            break;
+        }
+    }
+    const std::string prefix = zant::Format("%s_", name);
+    std::map<DWORD, const zant::platform::SRegValue*> byIndex;
+    for (const auto& v : values)
+    {
+        if (count == 0 || v.name.size() <= prefix.size() ||
+            !zant::platform::EqualNoCaseAscii(std::string_view(v.name).substr(0, prefix.size()), prefix))
+            continue;
+        const std::string suffix = v.name.substr(prefix.size());
+        const long long k = zant::AtoLL(suffix.c_str());
+        if (k < INT_MIN || k > INT_MAX || zant::Format("%i", static_cast<int>(k)) != suffix)
+            continue;
+        const auto index = static_cast<DWORD>(static_cast<int>(k));
+        if (index < count)
+            byIndex.emplace(index, &v);
+    }
+    std::vector<const zant::platform::SRegValue*> elements;
+    for (const auto& [index, pValue] : byIndex)
+        elements.push_back(pValue);
+    return elements;
 }
 
 } // namespace
@@ -79,11 +142,7 @@ bool CRegWrap::QueryText(const char* name, std::string& out)
     DWORD size = sizeof buf;
     if (RegQueryValueEx(m_hKey, name, nullptr, buf, &size) != ERROR_SUCCESS)
         return false;
-    const void* zero = std::memchr(buf, 0, size);
-    if (!zero)
-        return false;  // no terminating zero within what was stored
-    out.assign(reinterpret_cast<const char*>(buf), static_cast<const BYTE*>(zero) - buf);
-    return true;
+    return TextOf(reinterpret_cast<const char*>(buf), size, out);
 }
 
 bool CRegWrap::QueryDWORD(const char* name, DWORD& out)
@@ -92,8 +151,7 @@ bool CRegWrap::QueryDWORD(const char* name, DWORD& out)
     DWORD size = sizeof buf;
     if (RegQueryValueEx(m_hKey, name, nullptr, buf, &size) != ERROR_SUCCESS || size != 4)
         return false;
-    out = DWORD(buf[0]) | DWORD(buf[1]) << 8 | DWORD(buf[2]) << 16 | DWORD(buf[3]) << 24;
-    return true;
+    return DwordOf(std::string(reinterpret_cast<const char*>(buf), size), out);
 }
 
 void CRegWrap::ReadDWORD(const char* name, DWORD* out, DWORD defaultValue)
@@ -148,13 +206,14 @@ void CRegWrap::ReadColour(const char* name, COLORREF* out, COLORREF defaultValue
 void CRegWrap::ReadStringArray(const char* subkey, const char* name, std::vector<std::string>& out)
 {
     out.clear();
-    DWORD count = 0;
-    if (Open(ArrayPath(subkey), KEY_READ) && QueryDWORD(zant::Format("%sSize", name).c_str(), count))
+    std::vector<zant::platform::SRegValue> values;
+    if (Open(ArrayPath(subkey), KEY_READ) && RegQueryAllValues(m_hKey, values) == ERROR_SUCCESS)
     {
-        for (DWORD i = 0; i < count; ++i)
+        // An element that is missing or too long is skipped; the ones after it move up.
+        for (const zant::platform::SRegValue* v : ArrayElements(values, name))
         {
             std::string text;
-            if (QueryText(zant::Format("%s_%i", name, static_cast<int>(i)).c_str(), text))
+            if (TextOf(v->data.data(), v->data.size(), text))
                 out.push_back(text);
         }
     }
@@ -164,13 +223,13 @@ void CRegWrap::ReadStringArray(const char* subkey, const char* name, std::vector
 void CRegWrap::ReadUIntArray(const char* subkey, const char* name, std::vector<UINT>& out)
 {
     out.clear();
-    DWORD count = 0;
-    if (Open(ArrayPath(subkey), KEY_READ) && QueryDWORD(zant::Format("%sSize", name).c_str(), count))
+    std::vector<zant::platform::SRegValue> values;
+    if (Open(ArrayPath(subkey), KEY_READ) && RegQueryAllValues(m_hKey, values) == ERROR_SUCCESS)
     {
-        for (DWORD i = 0; i < count; ++i)
+        for (const zant::platform::SRegValue* v : ArrayElements(values, name))
         {
             DWORD n = 0;
-            if (QueryDWORD(zant::Format("%s_%i", name, static_cast<int>(i)).c_str(), n))
+            if (DwordOf(v->data, n))
                 out.push_back(n);
         }
     }

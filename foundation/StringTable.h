@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class CStringTable
 {
@@ -15,7 +16,13 @@ public:
     static bool Has(UINT id);
 
     // Replaces texts by number (a language file); an empty map restores the built-in texts.
-    static void SetOverrides(std::map<UINT, std::string> overrides);
+    // Many texts are printf patterns: a replacement whose conversions (%d, %s, ...) differ
+    // from the built-in text's is dropped, so a faulty translation can never misformat or
+    // crash. Returns the ids that were dropped.
+    static std::vector<UINT> SetOverrides(std::map<UINT, std::string> overrides);
+
+    // The printf conversions of a text in order ("%5.2f|%s" gives "fs"); "%%" is none.
+    static std::string ConversionsOf(const std::string& text);
 };
 
 // Shorthand used throughout: the text of a string-table id.

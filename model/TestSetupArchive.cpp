@@ -6,6 +6,7 @@
 #include "model/Calculations.h"
 #include "model/LegacyTestSetupArchive.h"
 #include "model/TestSetup.h"
+#include "platform/TextEncoding.h"
 
 #include <cstdint>
 #include <iterator>
@@ -54,20 +55,6 @@ ReadRecord FindReader(double dVersion)
     return nullptr;
 }
 
-bool EqualsNoCase(const std::string& a, const char* b)
-{
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
-    {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i])
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
 } // namespace
 
 void CTestSetup::Serialize(CArchive& ar)
@@ -92,7 +79,7 @@ void CTestSetupArchive::SerializeElements(CArchive& ar, CTestSetup* pElements, i
 BOOL CTestSetupArchive::IsSnapshotArchive(const CArchive& ar)
 {
     const CFilePath path(ar.GetFilePath());
-    return EqualsNoCase(path.m_strExt, ".snap") ? TRUE : FALSE;
+    return zant::platform::EqualNoCaseAscii(path.m_strExt, ".snap") ? TRUE : FALSE;
 }
 
 void CTestSetupArchive::Store(CTestSetup& ts, CArchive& ar)

@@ -51,23 +51,11 @@ void CXMLLineIndex::Build(COrvinXMLFile& file)
     m_offsets.clear();
     m_tagLines.clear();
     file.SeekToBegin();
-    // The base reader gives every line; a comment runs from a line holding "<!--" to the next
-    // line holding "-->", and all its lines are left out.
+    // Every line outside comments, as the file's own reader gives them.
     std::string line;
-    for (;;)
+    std::uint64_t nStart = 0;
+    while (file.ReadLineFrom(line, nStart))
     {
-        const std::uint64_t nStart = file.GetPosition();
-        if (!file.CStdioFile::ReadString(line))
-            break;
-        if (Holds(line, "<!--"))
-        {
-            bool bClosed = Holds(line, "-->");
-            while (!bClosed && file.CStdioFile::ReadString(line))
-                bClosed = Holds(line, "-->");
-            if (!bClosed)
-                break;
-            continue;
-        }
         m_offsets.push_back(nStart);
         m_lines.push_back(line);
     }

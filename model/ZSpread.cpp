@@ -2,23 +2,7 @@
 
 #include "foundation/Archive.h"
 #include "foundation/Numbers.h"
-
-#include <cctype>
-
-namespace
-{
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-} // namespace
+#include "platform/TextEncoding.h"
 
 CZSpread::CZSpread(const CZSpread& other) : m_strName(other.m_strName), m_dSpreadLimit(other.m_dSpreadLimit) {}
 
@@ -31,7 +15,9 @@ CZSpread& CZSpread::operator=(const CZSpread& other)
 
 BOOL CZSpread::operator!=(const CZSpread& other) const
 {
-    return (!EqualNoCase(m_strName, other.m_strName) || m_dSpreadLimit != other.m_dSpreadLimit) ? TRUE : FALSE;
+    return (!zant::platform::EqualNoCaseAscii(m_strName, other.m_strName) || m_dSpreadLimit != other.m_dSpreadLimit)
+               ? TRUE
+               : FALSE;
 }
 
 void CZSpread::Clear()

@@ -1,12 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace zant::platform
 {
@@ -45,22 +46,34 @@ int WriteAll(int fd, const char* p, std::size_t n)
 
 int CreateTempBeside(const std::string& path, std::string& tempPath)
 {
-    std::string pattern = path + ".tmpXXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0)
-        return -1;
-    // Keep the permissions an ordinary new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    else
-        ::fchmod(fd, 0666 & ~mask);
-    tempPath.assign(buf.data());
-    return fd;
+    // Created with the mode an ordinary new file gets (0666 less the umask, applied by the
+    // system), so the process umask is never changed under the feet of other threads.
+    static std::atomic<unsigned> s_nSerial{0};
+    std::random_device seed;
+    std::minstd_rand random(seed() ^ static_cast<unsigned>(::getpid()));
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        std::string candidate = path + ".tmp";
+        unsigned n = random() ^ (s_nSerial.fetch_add(1) * 2654435761u);
+        for (int i = 0; i < 6; ++i, n /= 36)
+            candidate += kLetters[n % 36];
+        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        // A file that is replaced keeps its permissions.
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0)
+            ::fchmod(fd, st.st_mode & 07777);
+        tempPath = std::move(candidate);
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 int CommitTempFile(int fd, const std::string& tempPath, const std::string& path)

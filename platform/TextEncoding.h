@@ -19,4 +19,10 @@ std::string Utf8ToCp1252(std::string_view utf8);
 // UTF-16 code units (as the wide strings of old archives hold them) to Windows-1252.
 std::string Utf16ToCp1252(std::u16string_view utf16);
 
+// Case rules for names (settings names, file extensions, group names): A to Z fold to a to z
+// and every other byte stays, whatever the locale of the program.
+char LowerAscii(char c);
+std::string LowerAscii(std::string_view text);
+bool EqualNoCaseAscii(std::string_view a, std::string_view b);
+
 } // namespace zant::platform

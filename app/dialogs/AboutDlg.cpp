@@ -9,14 +9,17 @@
 #include "foundation/controls/HotLink.h"
 #include "foundation/controls/OrvinWorm.h"
 #include "instrument/ZantHardwareStatus.h"
+#include "instrument/ZantUSB.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +31,25 @@ namespace
 constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
+
+// Draws a line of the list with its tabs at fixed stops, as the list box of the box does.
+class CTabStopDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // The list box's default stops: every 32 dialog units, eight average characters.
+        QTextOption text;
+        text.setTabStopDistance(8.0 * option.fontMetrics.averageCharWidth());
+        text.setWrapMode(QTextOption::NoWrap);
+        p->save();
+        p->setPen(option.palette.text().color());
+        p->drawText(QRectF(option.rect).adjusted(4, 0, 0, 0), index.data().toString(), text);
+        p->restore();
+    }
+};
 
 std::string BuildDate()
 {
@@ -59,15 +81,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CZantDialog("About ZANT", parent)
     top->addWidget(m_wndWorm);
     layout->addLayout(top);
 
-    m_pList = new QTableWidget(0, 6, this);
-    m_pList->horizontalHeader()->hide();
-    m_pList->verticalHeader()->hide();
-    m_pList->setShowGrid(false);
-    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pList = new QListWidget(this);
+    m_pList->setItemDelegate(new CTabStopDelegate(m_pList));
     m_pList->setSelectionMode(QAbstractItemView::NoSelection);
-    m_pList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_pList->verticalHeader()->setDefaultSectionSize(m_pList->fontMetrics().height() + 4);
-    m_pList->setMinimumSize(560, 300);
+    m_pList->setMinimumSize(600, 300);
     layout->addWidget(m_pList, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -156,25 +173,43 @@ CAboutDlg::SHardware CAboutDlg::ReadHardware() const
 {
     SHardware hw;
     CZant32App* app = CZant32App::Get();
-    // The model the program drives; the instrument's own figures come with its object.
-    hw.strModel = CZantHardwareStatus::GetModelName(app && app->m_nInstrumentModel == 9 ? 9 : 7);
-    hw.strVersion = zant::Format("Fw-%03i, Hw-%03i, BSn-%i", 0, 0, 0);
-    hw.bPresent = app && app->IsInstrumentPresent();
+    CZantUSB* usb = app ? app->GetInstrument() : nullptr;
+    if (!usb)
+    {
+        hw.strModel = CZantHardwareStatus::GetModelName(app && app->m_nInstrumentModel == 9 ? 9 : 7);
+        hw.strVersion = zant::Format("Fw-%03i, Hw-%03i, BSn-%i", 0, 0, 0);
+        return hw;
+    }
+    hw.bPresent = usb->EnsureConnected(TRUE) != 0;
+    const CZantHardwareStatus* status = usb->GetHardwareStatus(TRUE);
+    hw.strModel = usb->GetModelName();
+    usb->GetSerialNumberText(hw.strSerial, TRUE);
+    hw.strVersion = usb->GetVersionText();
+    hw.dTemperature = status ? status->m_dTemperature : 0.0;
+    CZantUSB::Time due = 0;
+    hw.bHasDueDate = hw.bPresent && usb->GetDeferredCalDueDate(due);
+    hw.tDue = due;
+    hw.tPowerUp = status && status->m_bPresent ? status->m_tPowerUp : 0;
+    hw.strRelaySerial = usb->GetRelaySerialText();
+    if (hw.bPresent)
+    {
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            const CCH channel(1u << ch);
+            if (!usb->TryGetRelayLifePercent(channel, hw.nLifePercent[ch]))
+                hw.nLifePercent[ch] = 0;
+            usb->GetRelayCount(channel, hw.nOperations[ch]);
+        }
+    }
     return hw;
 }
 
 void CAboutDlg::SetLines(const std::vector<std::string>& lines)
 {
     m_Lines = lines;
-    m_pList->setRowCount(static_cast<int>(lines.size()));
-    for (int row = 0; row < static_cast<int>(lines.size()); ++row)
-    {
-        const QStringList cells = ToQt(lines[static_cast<std::size_t>(row)]).split('\t');
-        if (cells.size() > m_pList->columnCount())
-            m_pList->setColumnCount(static_cast<int>(cells.size()));
-        for (int col = 0; col < m_pList->columnCount(); ++col)
-            m_pList->setItem(row, col, new QTableWidgetItem(col < cells.size() ? cells[col].trimmed() : QString()));
-    }
+    m_pList->clear();
+    for (const std::string& line : lines)
+        m_pList->addItem(ToQt(line));
 }
 
 void CAboutDlg::OnSoftwareInfo()
@@ -185,8 +220,11 @@ void CAboutDlg::OnSoftwareInfo()
 
 void CAboutDlg::OnHardwareInfo()
 {
-    // The instrument's status report; without an instrument object its status block is empty.
+    // The instrument's status report, read afresh; an empty block without an instrument object.
     std::vector<std::string> lines;
-    CZantHardwareStatus().GetReportLines(lines, static_cast<std::int64_t>(std::time(nullptr)));
+    CZant32App* app = CZant32App::Get();
+    CZantUSB* usb = app ? app->GetInstrument() : nullptr;
+    const CZantHardwareStatus* status = usb ? usb->GetHardwareStatus(TRUE) : nullptr;
+    (status ? *status : CZantHardwareStatus()).GetReportLines(lines, static_cast<std::int64_t>(std::time(nullptr)));
     SetLines(lines);
 }

@@ -15,7 +15,7 @@ class CHotLink;
 class COrvinWorm;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QListWidget;
 
 class CAboutDlg : public CZantDialog
 {
@@ -62,7 +62,7 @@ public:
     CHotLink* m_linkWebsite = nullptr;  // 1097
     CHotLink* m_linkUpdates = nullptr;  // 1434
     COrvinWorm* m_wndWorm = nullptr;    // 1082
-    QTableWidget* m_pList = nullptr;    // 1148
+    QListWidget* m_pList = nullptr;     // 1148: lines with tab stops
     QPushButton* m_pHardware = nullptr; // 1467
     QPushButton* m_pSoftware = nullptr; // 1239
     QLabel* m_pCopyright = nullptr;     // 1628

@@ -149,6 +149,23 @@ LONG RegDeleteKey(HKEY key, const char* subKey)
     return rc != ERROR_SUCCESS ? rc : ok ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
+LONG RegQueryAllValues(HKEY key, std::vector<zant::platform::SRegValue>& values)
+{
+    values.clear();
+    std::string path;
+    if (!PathOf(key, path))
+        return ERROR_INVALID_HANDLE;
+    LONG rc = ERROR_FILE_NOT_FOUND;
+    CRegistryStore::Instance().Read([&](const CRegistryTree& tree) {
+        if (const auto* all = tree.Values(path))
+        {
+            values = *all;
+            rc = ERROR_SUCCESS;
+        }
+    });
+    return rc;
+}
+
 LONG RegReplaceAllValues(HKEY key, const std::vector<zant::platform::SRegValue>& values)
 {
     std::string path;

@@ -48,5 +48,7 @@ LONG RegSetValueEx(HKEY key, const char* name, DWORD type, const BYTE* data, DWO
 LONG RegDeleteValue(HKEY key, const char* name);
 // Deletes subKey of key; fails with ERROR_ACCESS_DENIED while it has subkeys of its own.
 LONG RegDeleteKey(HKEY key, const char* subKey);
+// Copies every value of the key, in the order they are kept, in one read.
+LONG RegQueryAllValues(HKEY key, std::vector<zant::platform::SRegValue>& values);
 // Replaces every value of the key by values in one save; the key's subkeys stay untouched.
 LONG RegReplaceAllValues(HKEY key, const std::vector<zant::platform::SRegValue>& values);

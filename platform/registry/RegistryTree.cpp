@@ -1,5 +1,7 @@
 #include "platform/registry/RegistryTree.h"
 
+#include "platform/TextEncoding.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -25,15 +27,6 @@ std::string Hex(DWORD n, int width)
         n >>= 4;
     } while (n != 0 || static_cast<int>(out.size()) < width);
     return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lx = (x >= 'A' && x <= 'Z') ? char(x - 'A' + 'a') : x;
-               const auto ly = (y >= 'A' && y <= 'Z') ? char(y - 'A' + 'a') : y;
-               return lx == ly;
-           });
 }
 
 int HexDigit(char c)
@@ -134,7 +127,7 @@ bool ReadHexNumber(std::string_view s, DWORD& out)
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
-    return s.size() >= prefix.size() && EqualNoCase(s.substr(0, prefix.size()), prefix);
+    return s.size() >= prefix.size() && EqualNoCaseAscii(s.substr(0, prefix.size()), prefix);
 }
 
 // The data of one value line after its "=".
@@ -176,13 +169,7 @@ bool ReadData(std::string_view s, SRegValue& value)
 
 std::string CRegistryTree::Fold(std::string_view text)
 {
-    std::string out(text);
-    for (char& c : out)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
+    return LowerAscii(text);
 }
 
 bool CRegistryTree::IsValidPath(std::string_view path)
@@ -251,10 +238,16 @@ const SRegValue* CRegistryTree::FindValue(std::string_view path, std::string_vie
         return nullptr;
     for (const SRegValue& v : key->values)
     {
-        if (EqualNoCase(v.name, name))
+        if (EqualNoCaseAscii(v.name, name))
             return &v;
     }
     return nullptr;
+}
+
+const std::vector<SRegValue>* CRegistryTree::Values(std::string_view path) const
+{
+    const SKey* key = Find(path);
+    return key ? &key->values : nullptr;
 }
 
 void CRegistryTree::SetValue(std::string_view path, const SRegValue& value)
@@ -269,7 +262,7 @@ void CRegistryTree::SetValue(std::string_view path, const SRegValue& value)
     SKey& key = *Find(path);
     for (SRegValue& v : key.values)
     {
-        if (EqualNoCase(v.name, value.name))
+        if (EqualNoCaseAscii(v.name, value.name))
         {
             v.type = value.type;
             v.data = value.data;
@@ -285,7 +278,7 @@ bool CRegistryTree::DeleteValue(std::string_view path, std::string_view name)
     if (!key)
         return false;
     const auto it = std::find_if(key->values.begin(), key->values.end(),
-                                 [&](const SRegValue& v) { return EqualNoCase(v.name, name); });
+                                 [&](const SRegValue& v) { return EqualNoCaseAscii(v.name, name); });
     if (it == key->values.end())
         return false;
     key->values.erase(it);

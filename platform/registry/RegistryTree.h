@@ -46,6 +46,8 @@ public:
     bool DeleteKey(std::string_view path);
 
     const SRegValue* FindValue(std::string_view path, std::string_view name) const;
+    // Every value of the key in the order they are kept; null when the key is missing.
+    const std::vector<SRegValue>* Values(std::string_view path) const;
     // Sets a value of an existing key (created when missing).
     void SetValue(std::string_view path, const SRegValue& value);
     bool DeleteValue(std::string_view path, std::string_view name);

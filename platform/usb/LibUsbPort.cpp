@@ -1,9 +1,9 @@
 #include "platform/usb/LibUsbPort.h"
 
+#include "platform/TextEncoding.h"
+
 #include <libusb.h>
 
-#include <algorithm>
-#include <cctype>
 
 namespace
 {
@@ -11,13 +11,6 @@ constexpr int kInterface = 0;
 // Draining the IN pipe: a few short reads until nothing more comes.
 constexpr int kDrainReads = 16;
 constexpr unsigned kDrainTimeoutMs = 20;
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // Four upper-case hex digits, as the platform writes them in a hardware id.
 std::string Hex4(unsigned value)
@@ -55,8 +48,8 @@ bool CLibUsbPort::MatchesHardwareIds(const std::vector<std::string>& ids)
     if (ids.empty())
         return false;
     // Only the first id counts, up to its first zero byte.
-    const std::string first = Lower(ids.front().substr(0, ids.front().find('\0')));
-    return first.find(Lower(kHardwareIdPattern)) != std::string::npos;
+    const std::string first = zant::platform::LowerAscii(ids.front().substr(0, ids.front().find('\0')));
+    return first.find(zant::platform::LowerAscii(kHardwareIdPattern)) != std::string::npos;
 }
 
 int CLibUsbPort::FindFirstMatch(const std::vector<libusb_device_descriptor>& devices)

@@ -14,8 +14,8 @@ struct libusb_device_descriptor;
 class CLibUsbPort : public IUsbPort
 {
 public:
-    static constexpr WORD kVendorId = 0x0D00;
-    static constexpr WORD kProductId = 0x0102;
+    static constexpr std::uint16_t kVendorId = 0x0D00;
+    static constexpr std::uint16_t kProductId = 0x0102;
     static constexpr const char* kHardwareIdPattern = "Vid_0d00&Pid_0102";
 
     CLibUsbPort();

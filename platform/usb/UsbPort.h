@@ -9,7 +9,10 @@
 // - Every transfer has a finite time-out (milliseconds, never 0 = "wait for ever"); a time-out
 //   is a failed transfer. nTransferred always reports what actually moved.
 // - Flush discards whatever the device has queued on a pipe, in bounded time.
-#include "foundation/Types.h"
+#include <cstdint>
+
+// The byte of the transfers; the same type as the program's BYTE.
+using BYTE = std::uint8_t;
 
 class IUsbPort
 {

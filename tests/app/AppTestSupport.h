@@ -5,13 +5,18 @@
 #include "support/TestSupport.h"
 
 #include "app/ModalRunner.h"
+#include "app/Zant32App.h"
 #include "app/dialogs/ZantDialog.h"
+#include "emulator/EmulatedInstrument.h"
+#include "emulator/EmulatorConfig.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,11 +104,24 @@ inline void Spin(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// The emulated instrument the program finds from now on: the commissioned one with 50-ohm
+// coupons, unplugged when asked.
+inline std::shared_ptr<CEmulatedInstrument> UseEmulator(bool bPlugged = true, int nCalDueDaysAgo = -1)
+{
+    CZant32App::InstallEmulatedInstrument(); // the program's own set-up is done first, once
+    auto emu = CEmulatorConfig::FiftyOhmCoupons().CreateInstrument(static_cast<std::int64_t>(std::time(nullptr)));
+    if (!bPlugged)
+        emu->SetFault(CEmulatedInstrument::kUnplugged);
+    CEmulatedInstrument::InstallAsBackend(emu);
+    return emu;
+}
+
 // The fixture of the program's tests.
 class CAppTest : public CApplicationFirst, public testing::Test
 {
 protected:
     CFreshSettings m_settings;
+    std::shared_ptr<CEmulatedInstrument> m_emulator = UseEmulator(false); // no instrument unless a test plugs one
     CScriptedPrompt m_prompt;
     CDialogScript m_dialogs;
 };

@@ -17,15 +17,16 @@
 #include "foundation/controls/HotLink.h"
 #include "foundation/controls/OrvinWorm.h"
 #include "instrument/ZantHardwareStatus.h"
+#include "instrument/ZantUSB.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -230,19 +231,35 @@ TEST_F(DialogsTest, AboutBoxWithoutAnInstrument)
     EXPECT_EQ(lines[11], "\tUptime\t00:00 (hh:mm)");
     EXPECT_EQ(lines[13], "\tHF Relay Ch\tLife Remains\tOperations made \tOperations Remain");
     EXPECT_EQ(lines[14], "---");
-    EXPECT_EQ(dlg.m_pList->rowCount(), 16);
-    EXPECT_EQ(dlg.m_pList->item(6, 1)->text(), "Type");
-    EXPECT_EQ(dlg.m_pList->item(6, 2)->text(), "VIDOZ9i");
+    ASSERT_EQ(dlg.m_pList->count(), 16);
+    EXPECT_EQ(dlg.m_pList->item(6)->text(), "\tType\tVIDOZ9i");
     EXPECT_TRUE(dlg.m_pSoftware->isChecked());
     EXPECT_TRUE(dlg.m_wndWorm->IsAnimating());
     EXPECT_EQ(dlg.m_pCopyright->text(), QString::fromUtf8("Copyright © 2021 Orvin"));
 
-    dlg.m_pHardware->click();
-    std::vector<std::string> report;
-    CZantHardwareStatus().GetReportLines(report, static_cast<std::int64_t>(std::time(nullptr)));
-    EXPECT_EQ(dlg.m_Lines, report);
     dlg.m_pSoftware->click();
     EXPECT_EQ(dlg.m_Lines.size(), 16u);
+}
+
+TEST_F(DialogsTest, AboutBoxWithTheInstrument)
+{
+    m_emulator = UseEmulator(true);
+    CZant32App app;
+    app.CreateInstrument("VIDOZ9i");
+    CAboutDlg dlg;
+    dlg.OnInitDialog();
+    const std::vector<std::string>& lines = dlg.m_Lines;
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(lines[6], "\tType\tVIDOZ9i");
+    EXPECT_EQ(lines[7], "\tSn\t20417");
+    EXPECT_EQ(lines[12], "\tRelay Sn\t3309");
+    EXPECT_EQ(lines[14].rfind("\t\t1 \t", 0), 0u) << lines[14];
+    EXPECT_EQ(lines[17].rfind("\t\t4 \t", 0), 0u) << lines[17];
+    dlg.m_pHardware->click();
+    std::vector<std::string> report;
+    app.GetInstrument()->GetHardwareStatus(FALSE)->GetReportLines(report,
+                                                                  static_cast<std::int64_t>(std::time(nullptr)));
+    EXPECT_EQ(dlg.m_Lines, report);
 }
 
 TEST_F(DialogsTest, AboutBoxRelayLinesAndUptime)

@@ -12,6 +12,7 @@
 #include "app/views/WaveformView.h"
 #include "app/views/Zant32View.h"
 #include "foundation/StringTable.h"
+#include "instrument/ZantUSB.h"
 
 #include <QLabel>
 
@@ -82,6 +83,52 @@ TEST_F(StartupTest, StartsWithStoredSettingsAndWritesThemBackAtExit)
     EXPECT_TRUE(m_prompt.m_messages.empty());
 }
 
+TEST_F(StartupTest, TheInstrumentIsConnectedAndItsCalibrationPeriodStarted)
+{
+    m_emulator = UseEmulator(true);
+    m_settings.Write("\"UserIsAVirgin\"=dword:00000000\r\n");
+    CZant32App app;
+    Start(app);
+    ASSERT_TRUE(app.IsInstrumentPresent());
+    EXPECT_TRUE(app.GetInstrument()->IsInitialized());
+    EXPECT_EQ(app.m_strHardwareWarning, "");
+    EXPECT_TRUE(m_dialogs.m_shown.empty()) << "no warning, no box";
+    app.GetMainFrame()->UpdateIdleState();
+    EXPECT_EQ(app.GetMainFrame()->StatusPane(354)->text().toStdString(),
+              "VIDOZ9i Sn20417       " + std::string(16, ' '));
+}
+
+TEST_F(StartupTest, AWarningIsShownWhenTheCalibrationFallsDue)
+{
+    m_emulator = UseEmulator(true);
+    m_settings.Write("\"UserIsAVirgin\"=dword:00000000\r\n\"CalDueWarningDaya\"=dword:00000190\r\n");
+    std::string caption;
+    m_dialogs.Then(
+        [&](QDialog& dlg)
+        {
+            caption = dlg.windowTitle().toStdString();
+            return true;
+        });
+    CZant32App app;
+    Start(app);
+    EXPECT_EQ(app.m_strHardwareWarning.rfind("Cal. Due ", 0), 0u) << app.m_strHardwareWarning;
+    ASSERT_EQ(m_dialogs.m_shown, (std::vector<std::string>{"CHardwareWarningDlg"}));
+    EXPECT_EQ(caption, "Information for Sn20417");
+}
+
+TEST_F(StartupTest, DemonstrationModeLeavesTheInstrumentAlone)
+{
+    m_emulator = UseEmulator(true);
+    m_settings.Write("\"UserIsAVirgin\"=dword:00000000\r\n\"DemonstrationMode\"=dword:00000001\r\n"
+                     "\"CalDueWarningDaya\"=dword:00000190\r\n");
+    CZant32App app;
+    Start(app);
+    ASSERT_NE(app.GetInstrument(), nullptr);
+    EXPECT_FALSE(app.GetInstrument()->IsInitialized());
+    EXPECT_EQ(app.m_strHardwareWarning, "");
+    EXPECT_TRUE(m_dialogs.m_shown.empty());
+}
+
 TEST_F(StartupTest, FirstUseIsRecordedOnce)
 {
     {
@@ -122,7 +169,9 @@ TEST_F(StartupTest, InstrumentModelByExactName)
     {
         app.CreateInstrument(name);
         EXPECT_EQ(app.m_nInstrumentModel, model) << name;
-        EXPECT_FALSE(app.IsInstrumentPresent());
+        ASSERT_NE(app.GetInstrument(), nullptr);
+        EXPECT_EQ(app.GetInstrument()->GetModelName(), model == 9 ? "VIDOZ9i Vu2" : "VIDOZ9i") << name;
+        EXPECT_FALSE(app.IsInstrumentPresent()) << "unplugged";
     }
     // Without an instrument there is no warning to show.
     app.UpdateHardwareWarning();

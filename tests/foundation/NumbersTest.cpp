@@ -63,3 +63,17 @@ TEST(StringTable, OneIdHasOneTextAndLanguageOverrides)
     EXPECT_EQ(LoadStr(452), "None");
     EXPECT_EQ(LoadStr(999999), "");
 }
+
+TEST(StringTable, ReplacementWithOtherConversionsIsDropped)
+{
+    // 785 is a printf pattern taking the path; 452 takes nothing.
+    const std::string builtIn785 = LoadStr(785);
+    ASSERT_FALSE(builtIn785.empty());
+    const auto dropped = CStringTable::SetOverrides({{452, "Keine %s"}, {453, "Ka"}, {785, "%d %s"}});
+    EXPECT_EQ(dropped, (std::vector<UINT>{452, 785}));
+    EXPECT_EQ(LoadStr(452), "None");
+    EXPECT_EQ(LoadStr(453), "Ka");
+    EXPECT_EQ(LoadStr(785), builtIn785);
+    CStringTable::SetOverrides({});
+    EXPECT_EQ(CStringTable::ConversionsOf("%5.2f%% of %-8s|%lu|%*d"), "fslu*d");
+}

@@ -213,3 +213,22 @@ TEST_F(RegWrap, FileWrittenByHandIsRead)
     EXPECT_EQ(c, RGB(0, 255, 0));
     EXPECT_EQ(d, 50.0);
 }
+
+TEST_F(RegWrap, ArrayCountEditedByHandReadsOnlyTheElementsThere)
+{
+    // A count far beyond the values the subkey holds, elements out of order, and names that
+    // only look like elements.
+    zant::test::WriteFile(m_strPath, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Orvin\\Orvin VIDOZ9i\\Settings\\"
+                                     "TestlistColumns]\n\"ColumnSize\"=dword:ffffffff\n\"Column_7\"=dword:00000046\n"
+                                     "\"column_0\"=dword:0000000a\n\"Column_07\"=dword:00000063\n"
+                                     "\"Column_+1\"=dword:00000063\n\"Column_2\"=dword:00000014\n");
+    std::vector<UINT> widths;
+    m_reg.ReadUIntArray("TestlistColumns", "Column", widths);
+    EXPECT_EQ(widths, (std::vector<UINT>{10, 20, 70}));
+
+    zant::test::WriteFile(m_strPath, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Orvin\\Orvin VIDOZ9i\\Settings\\"
+                                     "TestlistColumns]\n\"ColumnSize\"=dword:00000002\n\"Column_2\"=dword:00000046\n"
+                                     "\"Column_1\"=dword:00000014\n");
+    m_reg.ReadUIntArray("TestlistColumns", "Column", widths);
+    EXPECT_EQ(widths, (std::vector<UINT>{20})) << "an element past the count is not read";
+}

@@ -1,5 +1,6 @@
 // The real instrument is recognised by the first hardware id of a device, as the libusb
 // backend builds it from the device descriptor; only the first match in bus order is taken.
+#include "foundation/Types.h"
 #include "platform/usb/LibUsbPort.h"
 
 #include <gtest/gtest.h>
