@@ -13,6 +13,7 @@
 #include "app/dialogs/OperatorPermissions.h"
 #include "app/dialogs/PasswordStore.h"
 #include "app/dialogs/PswdValidate.h"
+#include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
 #include "app/views/StatusImageList.h"
 #include "emulator/EmulatorConfig.h"
@@ -106,8 +107,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
 
     ReadFirstSettings();
 
-    // The document with its frame and panes. Until board files can be opened the program
-    // starts with an empty board.
+    // The document with its frame and panes, an empty board until a file is opened below.
     m_pDocument = std::make_unique<CZant32Doc>();
     m_pDocument->OnNewDocument();
     m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
@@ -115,9 +115,16 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
         return FALSE;
     m_pMainFrame->UpdateTitle();
+    // The file named on the command line, else the most recent one when it still exists.
+    bool bFileNamed = false;
     for (int i = 1; i < args.size(); ++i)
         if (!args[i].startsWith('-') && !args[i].isEmpty())
+        {
             OpenDocumentFile(FromQt(args[i]));
+            bFileNamed = true;
+        }
+    if (const std::string recent = CRecentFileList::GetFileToReopen(); !bFileNamed && !recent.empty())
+        OpenDocumentFile(recent);
     if (m_bShowWindow)
         m_pMainFrame->show();
 
@@ -249,8 +256,9 @@ BOOL CZant32App::OnIdle(long)
         m_nPendingAction = PendingNone;
         break;
     case PendingImportInfo:
-        // The question about the import information belongs to the reading of older boards.
         m_nPendingAction = PendingNone;
+        if (m_pDocument)
+            m_pDocument->PromptImportInformation();
         break;
     default:
         break;
@@ -429,9 +437,13 @@ void CZant32App::RunReportGenerator(const char* argument)
 
 BOOL CZant32App::OpenDocumentFile(const std::string& path)
 {
-    // Board files are read by the board archive; until it is there a file cannot be opened.
-    CPrompt::Message(zant::Format("Unable to open the board file:\n'%s'", path.c_str()), MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
+    // A board that cannot be read leaves the open one as it was.
+    if (!m_pDocument || !m_pDocument->SaveModified() || !m_pDocument->OnOpenDocument(path))
+        return FALSE;
+    if (m_pMainFrame)
+        m_pMainFrame->UpdateTitle();
+    m_pDocument->UpdateAllViews(nullptr, HintRebuild);
+    return TRUE;
 }
 
 // --- commands -----------------------------------------------------------------------------

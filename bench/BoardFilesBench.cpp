@@ -83,10 +83,22 @@ void Open(benchmark::State& state, bool bSnapshot)
     std::filesystem::remove(path);
 }
 
-void BM_SaveBoard1000(benchmark::State& state) { Save(state, false); }
-void BM_OpenBoard1000(benchmark::State& state) { Open(state, false); }
-void BM_SaveSnapshot1000Differential(benchmark::State& state) { Save(state, true); }
-void BM_OpenSnapshot1000Differential(benchmark::State& state) { Open(state, true); }
+void BM_SaveBoard1000(benchmark::State& state)
+{
+    Save(state, false);
+}
+void BM_OpenBoard1000(benchmark::State& state)
+{
+    Open(state, false);
+}
+void BM_SaveSnapshot1000Differential(benchmark::State& state)
+{
+    Save(state, true);
+}
+void BM_OpenSnapshot1000Differential(benchmark::State& state)
+{
+    Open(state, true);
+}
 
 } // namespace
 

@@ -87,8 +87,8 @@ std::string Store(CBoardContent& content)
 // The oldest test records read two settings: keep them away from the settings of the user.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_strSettings = (std::filesystem::temp_directory_path() /
-                     ("zant-fuzz-boards-" + std::to_string(::getpid()) + ".reg")).string();
+    g_strSettings =
+        (std::filesystem::temp_directory_path() / ("zant-fuzz-boards-" + std::to_string(::getpid()) + ".reg")).string();
     ::setenv("ZANT_REGISTRY_FILE", g_strSettings.c_str(), 1);
     std::atexit(RemoveSettings);
     CPrompt::Install(&g_prompt);

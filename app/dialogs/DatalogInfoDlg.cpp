@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/QtText.h"
+#include "app/Zant32App.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/RegWrap.h"
@@ -43,8 +44,6 @@ bool OnDesktop(const QPoint& p)
 }
 
 } // namespace
-
-QPoint CDatalogInfoDlg::s_ptLastPosition;
 
 CDatalogInfoDlg::CDatalogInfoDlg(CDatalogInfo* info, std::vector<CDatalogLine>* datalogLines, const char* boardPath,
                                  QWidget* parent)
@@ -121,8 +120,10 @@ QWidget* CDatalogInfoDlg::Control(int id) const
 
 void CDatalogInfoDlg::OnInitDialog()
 {
-    if (!s_ptLastPosition.isNull() && OnDesktop(s_ptLastPosition) && OnDesktop(s_ptLastPosition + QPoint(100, 100)))
-        move(s_ptLastPosition);
+    // Where it was last closed, when that place is still on the desktop.
+    const QPoint last = g_ptDatalogInfoDlgPos;
+    if (!last.isNull() && OnDesktop(last) && OnDesktop(last + QPoint(100, 100)))
+        move(last);
 
     if (m_pInfo != nullptr)
     {
@@ -284,6 +285,6 @@ void CDatalogInfoDlg::OnOK()
 
 void CDatalogInfoDlg::done(int result)
 {
-    s_ptLastPosition = pos();
+    g_ptDatalogInfoDlgPos = pos();
     QDialog::done(result);
 }

@@ -9,8 +9,6 @@
 #include "foundation/FilePath.h"
 #include "foundation/Types.h"
 
-#include <QPoint>
-
 #include <ctime>
 #include <string>
 #include <vector>
@@ -61,9 +59,6 @@ public:
 
     // The control of an id, for the callers and the tests.
     QWidget* Control(int id) const;
-
-    // The position the dialog was last closed at (0,0: none yet).
-    static QPoint s_ptLastPosition;
 
     BOOL m_bDupeCheck = TRUE;
     COLORREF m_crPass = RGB(0, 255, 0);

@@ -46,11 +46,11 @@ struct SLayout
 };
 
 constexpr SLayout kLayouts[] = {
-    {1.2, false, 0, 0, false, false, false},  {1.3, false, 2, 5, false, false, true},
-    {1.4, false, 2, 6, false, false, false},  {1.5, false, 2, 6, true, false, false},
-    {1.6, false, 2, 6, true, true, false},    {1.7, false, 2, 5, true, true, false},
-    {1.8, true, 2, 5, true, true, false},     {2.0, true, 2, 5, true, true, false},
-    {14.08, true, 0, 0, true, true, false},   {16.07, true, 0, 0, false, true, false},
+    {1.2, false, 0, 0, false, false, false}, {1.3, false, 2, 5, false, false, true},
+    {1.4, false, 2, 6, false, false, false}, {1.5, false, 2, 6, true, false, false},
+    {1.6, false, 2, 6, true, true, false},   {1.7, false, 2, 5, true, true, false},
+    {1.8, true, 2, 5, true, true, false},    {2.0, true, 2, 5, true, true, false},
+    {14.08, true, 0, 0, true, true, false},  {16.07, true, 0, 0, false, true, false},
 };
 
 const SLayout* FindLayout(double dVersion)
@@ -199,16 +199,15 @@ CBoardArchive::COpenResult CBoardArchive::Open(const std::string& path)
     result.m_nKind = GetFileKind(path);
     if (result.m_nKind == fileOldTest || result.m_nKind == fileUnknown)
     {
-        CPrompt::Message(FormatMessage(result.m_nKind == fileOldTest ? IDS_OLD_TEST_FILE : IDS_NOT_RECOGNISED, path));
+        ShowRefusedMessage(path);
         result.m_nStatus = openRefused;
         return result;
     }
     try
     {
         CArchive ar = CArchive::OpenForLoading(path);
-        const double dVersion = result.m_nKind == fileWaveform
-                                    ? CWaveformFile::Load(result.m_content, ar)
-                                    : Load(result.m_content, ar, &result.m_bMarkModified);
+        const double dVersion = result.m_nKind == fileWaveform ? CWaveformFile::Load(result.m_content, ar)
+                                                               : Load(result.m_content, ar, &result.m_bMarkModified);
         result.m_dVersion = dVersion;
         result.m_nStatus = dVersion > 0.01 ? openLoaded : openFailed;
     }
@@ -279,6 +278,11 @@ void CBoardArchive::ShowVersionMessage(const std::string& path, double dFound, d
         CPrompt::Message(text);
     else
         CPrompt::Get().MessageBox(text, caption, MB_OK);
+}
+
+void CBoardArchive::ShowRefusedMessage(const std::string& path)
+{
+    CPrompt::Message(FormatMessage(GetFileKind(path) == fileOldTest ? IDS_OLD_TEST_FILE : IDS_NOT_RECOGNISED, path));
 }
 
 void CBoardArchive::ShowAccessMessage(const std::string& path)

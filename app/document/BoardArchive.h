@@ -62,8 +62,8 @@ public:
     {
         OpenStatus m_nStatus = openFailed;
         FileKind m_nKind = fileUnknown;
-        double m_dVersion = 0.0;       // the version as stored
-        BOOL m_bMarkModified = FALSE;  // a version 1.3 board
+        double m_dVersion = 0.0;      // the version as stored
+        BOOL m_bMarkModified = FALSE; // a version 1.3 board
         CBoardContent m_content;
     };
     // Opens the file at path as its extension says: a board or snapshot, a waveform file, or
@@ -96,6 +96,8 @@ public:
     // Message 240: the file's path, the version found and the version this reader writes.
     static void ShowVersionMessage(const std::string& path, double dFound, double dCurrent,
                                    const std::string& caption = std::string());
+    // Message 411 (".tst") or 413 (any other extension that is not a board file's).
+    static void ShowRefusedMessage(const std::string& path);
     // Message 246: the file cannot be read or written.
     static void ShowAccessMessage(const std::string& path);
     // The file is damaged or ends early.

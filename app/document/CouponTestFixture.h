@@ -11,7 +11,7 @@ class CArchive;
 class CCouponTestFixture
 {
 public:
-    static constexpr int kMaxGrid = 40;          // columns and rows lie in 1 .. 40
+    static constexpr int kMaxGrid = 40;           // columns and rows lie in 1 .. 40
     static constexpr DWORD kCurrentVersion = 110; // the newest record version there is
 
     CCouponTestFixture();

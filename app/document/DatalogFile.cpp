@@ -435,7 +435,26 @@ void CDatalogFile::AppendBoard(std::span<CDatalogLine> lines)
             text += c;
     }
     SeekToEnd();
-    WriteString(text);
+    try
+    {
+        WriteString(text);
+        Flush();
+    }
+    catch (const CFileException&)
+    {
+        // No half board stays behind: what did not fit is dropped and the file cut back to
+        // what it held. The datalog is closed then, its header as it was.
+        const std::string path = GetFilePath();
+        Abort();
+        m_bChecked = false;
+        if (::truncate(CFilePath::NativePath(path).c_str(), static_cast<off_t>(length)) != 0)
+        {
+            // Nothing more can be done for it; the caller hears of the failure.
+        }
+        for (CDatalogLine& line : lines)
+            line.m_nBoardID = 0;
+        throw;
+    }
     if (m_nNextID < INT_MAX)
         ++m_nNextID;
 }

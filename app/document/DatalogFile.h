@@ -30,7 +30,9 @@ public:
     // Opens (creating it when missing) and checks the file; shows why and returns FALSE when
     // it cannot be used.
     BOOL OpenDatalog(const char* path);
-    // Appends one board with the next board ID and stores that ID in each line.
+    // Appends one board with the next board ID and stores that ID in each line. Throws
+    // CFileException when it cannot be written; the file is then closed and holds no part of
+    // the board.
     void AppendBoard(std::span<CDatalogLine> lines);
     // Appends every record line to lines; returns the new size.
     int ReadLines(std::vector<CDatalogLine>& lines);

@@ -14,19 +14,18 @@ namespace
 
 constexpr char kSep = CDatalogLine::kSeparator;
 
-// Position of the k-th separator (from 1) of text, or npos when it has fewer.
-std::size_t NthSeparator(std::string_view text, int k)
+// Position of the k-th separator (from 1) of text, or npos when it has fewer. One plain walk:
+// the fields are short, so a search call per field would cost more than the bytes.
+std::size_t NthSeparator(std::string_view text, int k, char separator = kSep)
 {
     if (k < 1)
         return std::string_view::npos;
-    std::size_t pos = 0;
-    for (;;)
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
-        pos = text.find(kSep, pos);
-        if (pos == std::string_view::npos || --k == 0)
-            return pos;
-        ++pos;
+        if (text[i] == separator && --k == 0)
+            return i;
     }
+    return std::string_view::npos;
 }
 
 // The record's fields, each followed by the separator.
@@ -141,16 +140,12 @@ std::string_view CDatalogLine::FieldView(std::string_view text, int n, char sepa
 {
     if (n < 1)
         return {};
-    std::size_t start = 0;
-    for (int k = 1; k < n; ++k)
-    {
-        const std::size_t pos = text.find(separator, start);
-        if (pos == std::string_view::npos)
-            return {};
-        start = pos + 1;
-    }
-    const std::size_t end = text.find(separator, start);
-    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::size_t start = n == 1 ? 0 : NthSeparator(text, n - 1, separator);
+    if (start == std::string_view::npos)
+        return {};
+    const std::string_view rest = text.substr(n == 1 ? 0 : start + 1);
+    const std::size_t end = rest.find(separator);
+    return rest.substr(0, end);
 }
 
 void CDatalogLine::ExtractField(std::string& out, std::string_view text, int n, char separator)

@@ -40,9 +40,10 @@ void To20(std::string& line)
 // record's Structure field holds the test type minus one, so type 1 (single ended) is 11.
 void To1705(std::string& line)
 {
-    const int nTestType = zant::AtoI(std::string(CDatalogLine::FieldView(line, CDatalogUpgrade::kStructureField))) + 1;
+    const int nStructure = zant::AtoI(std::string(CDatalogLine::FieldView(line, CDatalogUpgrade::kStructureField)));
+    const bool bSingleEnded = nStructure == TypeSingleEnded - 1;
     Append(line, "0", 1);
-    Append(line, nTestType == TypeSingleEnded ? "11" : "111", 1);
+    Append(line, bSingleEnded ? "11" : "111", 1);
     Append(line, "0", 1);
     for (int i = 0; i < 3; ++i)
     {

@@ -74,13 +74,20 @@ double CLegacyBoardConverter::GetProbeLengthCorrection(int nUnit)
 {
     switch (nUnit)
     {
-    case HU_FEET: return 0.1;
-    case HU_INCHES: return 1.3;
-    case HU_METRES: return 0.03;
-    case HU_MILLIMETRES: return 32.0;
-    case HU_NS: return 0.31;
-    case HU_PS: return 310.0;
-    case HU_SECONDS: return 3.1e-10;
+    case HU_FEET:
+        return 0.1;
+    case HU_INCHES:
+        return 1.3;
+    case HU_METRES:
+        return 0.03;
+    case HU_MILLIMETRES:
+        return 32.0;
+    case HU_NS:
+        return 0.31;
+    case HU_PS:
+        return 310.0;
+    case HU_SECONDS:
+        return 3.1e-10;
     default:
     {
         CConvert convert;

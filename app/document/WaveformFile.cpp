@@ -22,14 +22,14 @@ enum : UINT
 };
 
 constexpr std::size_t kUnusedBlock = 144; // in a 2.00 file, after the measured waveform
-constexpr std::size_t kMinWaveformRecord = 16;
+// Every waveform record holds at least its first word, the serial number and one trace.
+constexpr std::size_t kMinWaveformRecord = 4 + 4 + CWaveform::kPoints * 8;
 
 void ReadOverlays(CBoardContent& c, CArchive& ar)
 {
     const std::size_t nCount = ar.ReadCount(kMinWaveformRecord);
-    c.m_Overlays.resize(nCount);
-    for (CWaveform& wf : c.m_Overlays)
-        wf.Serialize(ar);
+    for (std::size_t i = 0; i < nCount; ++i)
+        c.m_Overlays.emplace_back().Serialize(ar); // the whole list is dropped when one fails
 }
 
 // The 2.00 and 14.08 layouts: one test with its measured waveform.

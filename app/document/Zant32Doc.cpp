@@ -189,12 +189,6 @@ BOOL CZant32Doc::SaveModified()
     }
 }
 
-BOOL CZant32Doc::OnSaveDocument(const std::string& path)
-{
-    CPrompt::Message(zant::Format("The board file could not be saved:\n'%s'", path.c_str()), MB_OK | MB_ICONERROR);
-    return FALSE;
-}
-
 // --- tests and selection ------------------------------------------------------------------
 
 CTestSetup& CZant32Doc::GetTest(int index)

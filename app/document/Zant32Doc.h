@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class CArchive;
+class CBoardContent;
 class CDatalogInfo;
 class CZantView;
 
@@ -123,6 +125,31 @@ public:
     // datalog gets no lines and no file. No hint is sent: the callers update the panes.
     void LoadDatalogFile(const char* path = nullptr);
 
+    // --- board, snapshot and waveform files (Zant32DocFiles.cpp) --------------------------
+    // Opens the file at path by its extension (".zif", ".snap", ".zvf"; ".tst" and others are
+    // refused and leave an empty board under that path). FALSE, with the document as it was,
+    // when the file cannot be read, is damaged or has an unknown version.
+    virtual BOOL OnOpenDocument(const std::string& path);
+    // Storing: the board as version 16.07 (a snapshot under a ".snap" name). Loading: by the
+    // archive's extension, as OnOpenDocument; the document changes only when read whole.
+    void Serialize(CArchive& ar);
+    // The board archive alone; loading stores the version read (0 when unknown) in *pVersion.
+    void SerializeBoardFile(CArchive& ar, double* pVersion);
+    // Reads a waveform file into the document (loading archives only).
+    void LoadZvfFile(CArchive& ar);
+    // Writes the board to path (a snapshot when it ends in ".snap"); FALSE when it failed.
+    BOOL SaveToFile(const char* path);
+    // A version 14.08 waveform file of test with the board's header texts and time stamp.
+    BOOL WriteZvfFile(const char* path, CTestSetup* test, const std::string& notes, std::vector<CWaveform>& overlays);
+    // The notes dialog, then the current test with the overlays into a waveform file.
+    BOOL SaveCurrentTestWaveform(const char* path);
+    BOOL IsZvfFile() const { return IsWaveformFile() ? TRUE : FALSE; }
+    // The import information question of an old board (pending action 6).
+    void PromptImportInformation();
+    void UpdateProbeLengths();
+    // Converts a folder of old boards into its "Converted" subfolder; leaves a new board.
+    void BatchConvertLegacyFiles(BOOL bMoveChannels12To34, BOOL bModifyProbeLengths);
+
     // --- datalogging (Zant32DocDatalogging.cpp) ------------------------------------------
     // Selects the next test; at the end of the board selects test 0 and logs the board
     // (autolog; asking unless unattended) or clears it. TRUE when the board has ended.
@@ -192,6 +219,12 @@ public:
     std::string m_strExtraHeader;
 
 private:
+    // Replaces the contents by a board read whole from path; the board's follow-ups after.
+    void TakeBoard(CBoardContent& board, const std::string& path, int nKind, double dVersion, BOOL bMarkModified);
+    // The contents as a board to write, lent out and given back by the caller.
+    void LendBoard(CBoardContent& board);
+    void ReturnBoard(CBoardContent& board);
+
     std::vector<CZantView*> m_Views;
     std::string m_strPathName;
     std::string m_strTitle;

@@ -7,11 +7,9 @@
 #include "app/MainFrame.h"
 #include "app/Zant32App.h"
 #include "app/dialogs/DatalogInfoDlg.h"
-#include "app/document/BoardArchive.h"
 #include "app/document/DatalogFile.h"
 #include "app/document/DatalogInfo.h"
 #include "app/document/DatalogUpdateHint.h"
-#include "app/document/WaveformFile.h"
 #include "foundation/GenerateNextFilename.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
@@ -19,7 +17,6 @@
 #include "foundation/StringTable.h"
 
 #include <ctime>
-#include <memory>
 
 namespace
 {
@@ -204,9 +201,8 @@ std::string CZant32Doc::MakeSafeFileNamePart(const std::string& text)
 
 void CZant32Doc::AutoSaveWaveforms(const CDatalogInfo& info)
 {
-    const CWaveformFile::CBoardHeader header{m_strPartNumber, m_strBoardType, m_strCustomer, m_strRevisionNumber,
-                                             m_Timestamp};
     const std::string serial = MakeSafeFileNamePart(info.m_strSerialNumber);
+    std::vector<CWaveform> noOverlays;
     for (auto& test : m_Tests)
     {
         if (!test->m_wfMeasured.m_bValid)
@@ -218,8 +214,8 @@ void CZant32Doc::AutoSaveWaveforms(const CDatalogInfo& info)
             zant::Format(LoadStr(562).c_str(), info.m_strSerialNumber.c_str(), test->m_strDescription.c_str(),
                          info.m_strDateCode.c_str(), info.m_strDate.c_str(), info.m_strOperator.c_str(),
                          info.m_strJobNumber.c_str());
-        std::vector<CWaveform> noOverlays;
-        if (!CWaveformFile::Write(path, *test, notes, header, noOverlays))
+        // The first file that cannot be written (message 246) ends the autosave.
+        if (!WriteZvfFile(path.c_str(), test.get(), notes, noOverlays))
             return;
     }
 }
@@ -231,20 +227,8 @@ void CZant32Doc::SaveBoardSnapshot(const CDatalogInfo& info)
     path.m_strDir = info.m_TargetFolder.m_strDir;
     path.m_strFname = MakeSafeFileNamePart(info.m_strSerialNumber);
     path.SetExt(635);
-    CBoardContent content;
-    content.m_Timestamp = m_Timestamp;
-    content.m_strPartNumber = m_strPartNumber;
-    content.m_strBoardType = m_strBoardType;
-    content.m_strCustomer = m_strCustomer;
-    content.m_strRevisionNumber = m_strRevisionNumber;
-    content.m_strNotes = m_strNotes;
-    content.m_strExtraHeader = m_strExtraHeader;
-    content.m_Groups = m_Groups;
-    content.m_Tests.reserve(m_Tests.size());
-    for (const auto& test : m_Tests)
-        content.m_Tests.push_back(std::make_unique<CTestSetup>(*test));
     // A snapshot that cannot be written is reported (message 246) and logging goes on.
-    CBoardArchive::SaveToFile(content, path.GetPath(), CBoardArchive::Now());
+    SaveToFile(path.GetPath().c_str());
 }
 
 void CZant32Doc::PrintAllTests(const CDatalogInfo&)

@@ -113,9 +113,9 @@ TEST(BoardArchive, ReadsEveryOlderVersion)
         BOOL modified;
     };
     const Case cases[] = {
-        {"1.2", 1.2, false, false, FALSE},  {"1.3", 1.3, false, false, TRUE},  {"1.4", 1.4, false, false, FALSE},
-        {"1.5", 1.5, false, false, FALSE},  {"1.6", 1.6, false, true, FALSE},  {"1.7", 1.7, false, true, FALSE},
-        {"1.8", 1.8, true, true, FALSE},    {"2.0", 2.0, true, true, FALSE},   {"14.08", 14.08, true, true, FALSE},
+        {"1.2", 1.2, false, false, FALSE},   {"1.3", 1.3, false, false, TRUE}, {"1.4", 1.4, false, false, FALSE},
+        {"1.5", 1.5, false, false, FALSE},   {"1.6", 1.6, false, true, FALSE}, {"1.7", 1.7, false, true, FALSE},
+        {"1.8", 1.8, true, true, FALSE},     {"2.0", 2.0, true, true, FALSE},  {"14.08", 14.08, true, true, FALSE},
         {"16.07", 16.07, true, true, FALSE},
     };
     const SBoardFixture f = SBoardFixture::Typical();
@@ -257,7 +257,9 @@ TEST(BoardArchive, DamagedBoardsFailAndKeepTheBoardThatWasThere)
     longList.F64(14.08);
     BoardHeader(longList, f).Str(f.extra).U16(0);
     CouponFixture(longList, 110, 1, 1).U16(0xFFFF).U32(1000000);
-    const Case cases[] = {{"tests", manyTests.Get()}, {"groups", manyGroups.Get()}, {"grid", hugeGrid.Get()},
+    const Case cases[] = {{"tests", manyTests.Get()},
+                          {"groups", manyGroups.Get()},
+                          {"grid", hugeGrid.Get()},
                           {"fixture list", longList.Get()}};
     for (const Case& c : cases)
     {
@@ -411,8 +413,8 @@ TEST(BoardArchive, DatalogQuestionOnSave)
     };
     const Case cases[] = {
         {"same name, rename", board, true, CBoardArchive::datalogRename, true, TRUE, false, true},
-        {"same name in other case, delete", dir.File("A12.ZIF"), true, CBoardArchive::datalogDelete, true, TRUE,
-         false, false},
+        {"same name in other case, delete", dir.File("A12.ZIF"), true, CBoardArchive::datalogDelete, true, TRUE, false,
+         false},
         {"same name, cancel", board, true, CBoardArchive::datalogCancel, true, FALSE, true, false},
         {"save as another name", dir.File("B7.zif"), true, CBoardArchive::datalogDelete, false, TRUE, true, false},
         {"no datalog", board, false, CBoardArchive::datalogDelete, false, TRUE, false, false},
@@ -426,11 +428,13 @@ TEST(BoardArchive, DatalogQuestionOnSave)
         if (c.datalogExists)
             WriteFile(datalog, "lines\r\n");
         std::vector<std::pair<std::string, std::string>> asked;
-        const BOOL r = CBoardArchive::SettleDatalogBeforeSave(
-            c.savePath, board, datalog, [&](const std::string& oldName, const std::string& newName) {
-                asked.emplace_back(oldName, newName);
-                return c.answer;
-            });
+        const BOOL r =
+            CBoardArchive::SettleDatalogBeforeSave(c.savePath, board, datalog,
+                                                   [&](const std::string& oldName, const std::string& newName)
+                                                   {
+                                                       asked.emplace_back(oldName, newName);
+                                                       return c.answer;
+                                                   });
         EXPECT_EQ(r, c.result);
         if (c.asked)
         {

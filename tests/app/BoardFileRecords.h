@@ -22,8 +22,8 @@ struct SBoardFixture
     std::string revision = "Rev 3";
     std::string notes = "Handle with care";
     std::string extra = "extra header";
-    std::vector<std::string> tests;                      // whole test records
-    std::vector<std::pair<std::string, double>> groups;  // name, spread limit
+    std::vector<std::string> tests;                     // whole test records
+    std::vector<std::pair<std::string, double>> groups; // name, spread limit
 
     // Two tests ("Test 1" single-ended on channel 1, "Test 2" differential on 1 and 2) and
     // five groups.
@@ -36,8 +36,8 @@ struct SBoardFixture
     }
 
     // A 21.11 test record; nMeasured > 0 appends a measured waveform (snapshot form).
-    static std::string TestRecord(const std::string& desc, int nType, int nChannels, int nMeasured = 0,
-                                  int nUnits = 1, double dProbe = 4.7)
+    static std::string TestRecord(const std::string& desc, int nType, int nChannels, int nMeasured = 0, int nUnits = 1,
+                                  double dProbe = 4.7)
     {
         SRecord r = SRecord::Defaults();
         r.desc = desc;
@@ -53,7 +53,12 @@ struct SBoardFixture
 
 inline CBytes& BoardHeader(CBytes& b, const SBoardFixture& f)
 {
-    return b.U64(static_cast<std::uint64_t>(f.time)).Str(f.part).Str(f.type).Str(f.customer).Str(f.revision).Str(f.notes);
+    return b.U64(static_cast<std::uint64_t>(f.time))
+        .Str(f.part)
+        .Str(f.type)
+        .Str(f.customer)
+        .Str(f.revision)
+        .Str(f.notes);
 }
 
 inline CBytes& TestList(CBytes& b, const SBoardFixture& f)
@@ -105,7 +110,8 @@ inline std::string Board16_07(const SBoardFixture& f, double dVersion = 16.07)
 inline std::string OldBoard(const std::string& version, const SBoardFixture& f)
 {
     CBytes b;
-    const auto ignored = [&b](int nWords) {
+    const auto ignored = [&b](int nWords)
+    {
         b.Str("dropped one").Str("dropped two");
         for (int i = 0; i < nWords; ++i)
             b.U32(1000 + i);

@@ -1,5 +1,6 @@
 // The datalog dialogs driven through their methods: the board information dialog, the line
 // editor and the rename question.
+#include "app/Zant32App.h"
 #include "app/dialogs/DatalogInfoDlg.h"
 #include "app/dialogs/DatalogLineEditDlg.h"
 #include "app/dialogs/RenameDatalogFileDlg.h"
@@ -164,6 +165,13 @@ TEST_F(DatalogDlg, WaveformFolderSettingIsTheTarget)
     EXPECT_EQ(Get<QLabel>(dlg, CDatalogInfoDlg::IDC_TARGETPATH)->text(), "/data/waves/");
     dlg.OnOK();
     EXPECT_EQ(info.m_TargetFolder.GetPath(), "/data/waves/");
+
+    // Closed in any way, the dialog remembers where it was.
+    CDatalogInfoDlg moved(&info, nullptr, "/boards/b.zif");
+    moved.OnInitDialog();
+    moved.move(30, 40);
+    moved.reject();
+    EXPECT_EQ(g_ptDatalogInfoDlgPos, QPoint(30, 40));
 }
 
 TEST_F(DatalogDlg, ADuplicateSerialWarnsOncePerBoardWhateverItsCase)

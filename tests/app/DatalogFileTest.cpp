@@ -3,16 +3,20 @@
 #include "app/document/DatalogFile.h"
 #include "app/document/DatalogInfo.h"
 #include "app/document/DatalogLine.h"
+#include "foundation/FileException.h"
 #include "model/TestSetup.h"
 #include "model/ZSpread.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 using zant::test::CScriptedPrompt;
 using zant::test::CTempDir;
@@ -376,4 +380,32 @@ TEST(DatalogFile, ALockedDatalogIsReportedAndAMissingOneIsNotCreated)
     EXPECT_TRUE(CDatalogFile::LoadBoardLines(path, lines, Captions()));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].m_strText, Record("b1l2"));
+}
+
+TEST(DatalogFile, ABoardThatDoesNotFitLeavesNoPartOfItBehind)
+{
+    CTempDir dir;
+    CScriptedPrompt prompt;
+    const std::string path = dir.File("board.zlf");
+    const std::string before = MakeLog({{1, 2}}, 2);
+    WriteFile(path, before);
+    std::vector<CDatalogLine> board(20, CDatalogLine(Record("big").c_str()));
+
+    // The file may grow by a few hundred bytes only: the board stops half way.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = before.size() + 500;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    {
+        CDatalogFile file;
+        ASSERT_TRUE(Open(file, path));
+        EXPECT_THROW(file.AppendBoard(board), CFileException);
+        EXPECT_FALSE(file.IsOpen());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(board[0].m_nBoardID, 0);
 }

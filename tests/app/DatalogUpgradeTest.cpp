@@ -98,6 +98,7 @@ TEST(DatalogUpgrade, DerivedFieldsOf1705And171ComeFromTheSameRecord)
         {"1", "120.50", "111", "60.25"},
         {"2", "399.98", "111", "199.99"},
         {"1", "400.00", "111", "400.00"},
+        {"2147483647", "n/a", "111", "0.00"},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,6 @@
+#include "BoardFileRecords.h"
 #include "app/document/BoardArchive.h"
 #include "app/document/LegacyBoardConverter.h"
-#include "BoardFileRecords.h"
 #include "foundation/Archive.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +43,13 @@ TEST(LegacyConversion, ProbeLengthCorrectionByUnit)
         double length;
         double expected;
     } cases[] = {
-        {1, 4.7, 3.4},          {3, 20.0, -12.0},   {0, 1.0, 0.9},          {2, 0.1, 0.07},
-        {4, 1.0, 0.69},         {5, 500.0, 190.0},  {6, 1e-9, 1e-9 - 3.1e-10},
+        {1, 4.7, 3.4},
+        {3, 20.0, -12.0},
+        {0, 1.0, 0.9},
+        {2, 0.1, 0.07},
+        {4, 1.0, 0.69},
+        {5, 500.0, 190.0},
+        {6, 1e-9, 1e-9 - 3.1e-10},
         // An unknown unit: 310 ps at a velocity factor of 0.66, in metres.
         {9, 1.0, 1.0 - 310e-12 * 0.66 * 299792459.0 / 2.0},
     };

@@ -1,6 +1,6 @@
-#include "app/document/BoardArchive.h"
 #include "app/document/WaveformFile.h"
 #include "BoardFileRecords.h"
+#include "app/document/BoardArchive.h"
 #include "foundation/Archive.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +113,8 @@ TEST(WaveformFile, VersionsByTheirHundredths)
         {"2.00", Zvf2_00(f, 2, {3}), 2.0, ""},
         {"2.0049", Zvf2_00(f, 2, {3}, 2.0049), 2.0049, ""},
         {"1.9999", Zvf2_00(f, 2, {3}, 1.9999), 0.0, tooOld},
-        {"14.09", Zvf14_08(f, 2, {3}, 14.09),
-         0.0, "/waves/w1.zvf\n\nUnable to load File Version V14.09\nCurrent Version is V14.08"},
+        {"14.09", Zvf14_08(f, 2, {3}, 14.09), 0.0,
+         "/waves/w1.zvf\n\nUnable to load File Version V14.09\nCurrent Version is V14.08"},
     };
     for (const Case& c : cases)
     {
@@ -209,7 +209,8 @@ TEST(WaveformFile, DemonstrationWaveforms)
         {"current.zvf", TypeDifferential, FALSE, 0, mismatch},
         {"v1606.zvf", TypeSingleEnded, FALSE, 0,
          dir.File("v1606.zvf") + "\n\nUnable to load File Version V16.06\nCurrent Version is V14.08"},
-        {"missing.zvf", TypeSingleEnded, FALSE, 0, "The file\n'" + dir.File("missing.zvf") + "'\ncould not be accessed."},
+        {"missing.zvf", TypeSingleEnded, FALSE, 0,
+         "The file\n'" + dir.File("missing.zvf") + "'\ncould not be accessed."},
         {"cut.zvf", TypeSingleEnded, FALSE, 0,
          dir.File("cut.zvf") + "\n\nThe file is damaged or incomplete and could not be read."},
     };
