@@ -81,7 +81,7 @@ public:
     {
         int count = 0;
         std::string_view line;
-        while (Next(line))
+        while (count < INT_MAX && Next(line))
             ++count;
         return count;
     }
