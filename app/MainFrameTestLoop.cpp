@@ -93,7 +93,7 @@ BOOL CMainFrame::CanStartTest(BOOL bSilent)
     if (m_app.m_bDemonstrationMode)
         return TRUE;
     BOOL bReady = FALSE;
-    if (CZantUSB* pZant = m_app.m_pInstrument; pZant && pZant->IsAlive(FALSE))
+    if (CZantUSB* pZant = m_app.GetInstrument(); pZant && pZant->IsAlive(FALSE))
     {
         const CZantHardwareStatus* pStatus = pZant->GetHardwareStatus(FALSE);
         const int model = pStatus ? pStatus->GetModel() : 0;
@@ -173,7 +173,7 @@ BOOL CMainFrame::ExecuteTest()
     if (!m_app.m_bDemonstrationMode)
     {
         const auto start = std::chrono::steady_clock::now();
-        CZantUSB* pZant = m_app.m_pInstrument;
+        CZantUSB* pZant = m_app.GetInstrument();
         if (pZant == nullptr || !pZant->MeasureTest(*pTest, wf))
         {
             wf.SetKind(0);
@@ -300,7 +300,7 @@ void CMainFrame::RunTestAndProcess()
     {
         const int status = pTest->m_Result.GetStatus();
         SignalResult(status);
-        if (CZantUSB* pZant = m_app.m_pInstrument; pZant && !m_app.m_bDemonstrationMode)
+        if (CZantUSB* pZant = m_app.GetInstrument(); pZant && !m_app.m_bDemonstrationMode)
             pZant->SetRegisterGroup(status == StatusPass ? 0 : 1);
         m_bTestBusy = FALSE;
 

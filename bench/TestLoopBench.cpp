@@ -9,9 +9,11 @@
 #include "emulator/EmulatedInstrument.h"
 #include "emulator/EmulatorConfig.h"
 #include "foundation/Prompt.h"
-#include "instrument/VidoZ9i.h"
+#include "instrument/ZantHardwareStatus.h"
+#include "instrument/ZantUSB.h"
 #include "model/TestSetup.h"
 #include "platform/usb/UsbPort.h"
+#include "platform/usb/UsbPortFactory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,10 +82,13 @@ void BM_BoardOf500Tests(benchmark::State& state)
     }
     auto device = CEmulatorConfig::FiftyOhmCoupons().CreateInstrument(static_cast<std::int64_t>(std::time(nullptr)));
     auto port = std::make_shared<CInstrumentTimePort>(device->CreatePort());
-    CVidoZ9i zant(port);
-    zant.Initialize();
-    CZantUSB* pPrevious = app.m_pInstrument;
-    app.m_pInstrument = &zant;
+    CUsbPortFactory::SetEmulatorMaker([port]() -> std::shared_ptr<IUsbPort> { return port; });
+    app.CreateInstrument(CZantHardwareStatus::GetModelName(7).c_str());
+    if (!app.GetInstrument() || !app.GetInstrument()->Initialize())
+    {
+        state.SkipWithError("the emulated instrument did not answer");
+        return;
+    }
     app.m_bDemonstrationMode = FALSE;
     app.m_dDelayBeforeAutoAdvance = 0.0;
     app.m_bConfirmWaveformClear = FALSE;
@@ -125,7 +130,6 @@ void BM_BoardOf500Tests(benchmark::State& state)
     state.counters["ms_per_test"] =
         benchmark::Counter(static_cast<double>(nTested), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                            benchmark::Counter::kIs1000);
-    app.m_pInstrument = pPrevious;
     app.ExitInstance();
     CSoundPlayer::SetSink(nullptr);
 }

@@ -14,8 +14,8 @@
 #include "app/views/ZantView.h"
 #include "emulator/EmulatedInstrument.h"
 #include "emulator/EmulatorConfig.h"
-#include "instrument/VidoZ9i.h"
-#include "instrument/VidoZ9iVu2.h"
+#include "instrument/ZantHardwareStatus.h"
+#include "instrument/ZantUSB.h"
 #include "model/TestSetup.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,6 @@ protected:
         m_app.m_bShowWindow = false;
         m_app.m_bSingleInstance = false;
         EXPECT_TRUE(m_app.InitInstance({"Zant32"}));
-        m_pPreviousInstrument = m_app.m_pInstrument;
         UseInstrument(false);
         m_app.m_strLogfileDir.clear();
         m_app.m_bDemonstrationMode = FALSE;
@@ -113,8 +112,11 @@ protected:
     {
         CMainFrame::SetMinimumDurationsHeld(true);
         m_recorder.SetDocument(nullptr);
-        m_app.m_pInstrument = m_pPreviousInstrument;
         m_app.ExitInstance();
+        // The program's other tests find the default emulated instrument again.
+        static const std::shared_ptr<CEmulatedInstrument> s_default =
+            CEmulatorConfig::FiftyOhmCoupons().CreateInstrument(static_cast<std::int64_t>(std::time(nullptr)));
+        CEmulatedInstrument::InstallAsBackend(s_default);
     }
 
     // An emulated instrument of the standard or option model, with a matching object on it.
@@ -123,12 +125,12 @@ protected:
         CEmulatorConfig config = CEmulatorConfig::FiftyOhmCoupons();
         config.m_bVu2 = bVu2;
         m_pDevice = config.CreateInstrument(static_cast<std::int64_t>(std::time(nullptr)));
-        if (bObjectVu2)
-            m_pZant = std::make_unique<CVidoZ9iVu2>(m_pDevice->CreatePort());
-        else
-            m_pZant = std::make_unique<CVidoZ9i>(m_pDevice->CreatePort());
+        // The program's instrument object of the chosen model, on this emulated instrument.
+        CEmulatedInstrument::InstallAsBackend(m_pDevice);
+        m_app.CreateInstrument(CZantHardwareStatus::GetModelName(bObjectVu2 ? 9 : 7).c_str());
+        m_pZant = m_app.GetInstrument();
+        ASSERT_NE(m_pZant, nullptr);
         ASSERT_TRUE(m_pZant->Initialize());
-        m_app.m_pInstrument = m_pZant.get();
     }
 
     CZant32Doc& Doc() { return *m_app.GetDocument(); }
@@ -212,8 +214,7 @@ protected:
     CRecordingSoundSink m_sounds;
     CZant32App m_app;
     std::shared_ptr<CEmulatedInstrument> m_pDevice;
-    std::unique_ptr<CZantUSB> m_pZant;
-    CZantUSB* m_pPreviousInstrument = nullptr;
+    CZantUSB* m_pZant = nullptr; // the program's instrument object
     CHintRecorder m_recorder;
 };
 

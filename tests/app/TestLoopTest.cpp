@@ -419,7 +419,7 @@ TEST_F(TestLoopTest, DemonstrationModeTakesTheWaveformOfAFile)
 {
     const std::string single = SaveMeasurement(CouponTest("saved"), "single.zvf");
     m_app.m_bDemonstrationMode = TRUE;
-    m_app.m_pInstrument = nullptr;
+    m_pDevice->SetFault(CEmulatedInstrument::kUnplugged);
     AddTests({CouponTest("A"), CouponTest("pair", TypeDifferential), CouponTest("gl", TypeGroundlessDifferential)});
 
     m_prompt.m_files = {single};
