@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/Zant32App.h"
 #include "app/dialogs/DatalogInfoDlg.h"
+#include "app/dialogs/DatalogLineEditDlg.h"
 #include "app/document/DatalogFile.h"
 #include "app/document/DatalogInfo.h"
 #include "app/document/DatalogUpdateHint.h"
@@ -312,8 +313,12 @@ void CZant32Doc::EditDatalogLine(int index)
     CZant32App* app = CZant32App::Get();
     if (!app || !app->CheckAccessLevel(2))
         return;
-    // The line editor of the datalog pane edits a copy of the line; its result goes through
-    // ReplaceDatalogLine.
+    CDatalogLineEditDlg dlg(m_DatalogLines[static_cast<std::size_t>(index)], app->GetMainFrame());
+    // "Result", then the columns the datalog pane shows, once it names them.
+    dlg.m_Fields = CDatalogLineEditDlg::BuildFieldList({}, StationCaptions());
+    if (dlg.DoModal() != IDOK)
+        return;
+    ReplaceDatalogLine(index, dlg.m_Line);
 }
 
 BOOL CZant32Doc::ReplaceDatalogLine(int index, const CDatalogLine& edited)

@@ -4,7 +4,10 @@
 // replacing a logged line.
 #include "TestLoopFixture.h"
 
+#include "app/AppSettings.h"
 #include "app/dialogs/DatalogInfoDlg.h"
+#include "app/dialogs/DatalogLineEditDlg.h"
+#include "app/dialogs/PasswordStore.h"
 #include "app/document/BoardArchive.h"
 #include "app/document/DatalogInfo.h"
 #include "app/document/WaveformFile.h"
@@ -293,11 +296,25 @@ TEST_F(DataloggingTest, DeletingBoardsAndReplacingALine)
     ASSERT_EQ(Doc().m_DatalogLines.size(), 9u);
     EXPECT_EQ(Doc().m_DatalogLines[4].m_nBoardID, 2);
 
-    // The third line of board 2 rewritten: only that line changes in the file.
+    // The third line of board 2 edited by the administrator: only that line changes in the
+    // file. Without the administrator level nothing is edited.
     const std::vector<std::string> before = Records();
-    CDatalogLine edited = Doc().m_DatalogLines[5];
-    edited.SetField(26, "Edited");
-    EXPECT_TRUE(Doc().ReplaceDatalogLine(5, edited));
+    m_app.m_nAccessLevel = AccessNone;
+    CAppSettings::SetString(CPasswordStore::kAdminValue, "a stored hash");
+    Doc().EditDatalogLine(5); // the password prompt is cancelled
+    EXPECT_EQ(std::count(m_dialogs.m_shown.begin(), m_dialogs.m_shown.end(), "CDatalogLineEditDlg"), 0);
+    m_dialogs.m_shown.clear();
+    m_app.m_nAccessLevel = AccessAdministrator;
+    m_dialogs.Then(
+        [](QDialog& d)
+        {
+            auto& dlg = static_cast<CDatalogLineEditDlg&>(d);
+            EXPECT_EQ(dlg.m_Fields.size(), 1u); // "Result" until the datalog pane names its columns
+            dlg.m_Line.SetField(26, "Edited");
+            return true;
+        });
+    Doc().EditDatalogLine(5);
+    EXPECT_EQ(m_dialogs.m_shown, std::vector<std::string>{"CDatalogLineEditDlg"});
     const std::vector<std::string> after = Records();
     ASSERT_EQ(after.size(), 9u);
     for (std::size_t i = 0; i < 9; ++i)
