@@ -146,6 +146,7 @@ int main(int argc, char** argv)
     ::setenv("ZANT_REGISTRY_FILE", (dir / "Zant32.reg").c_str(), 1);
     ::setenv("APPDATA", dir.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("ZANT_USB", "emulator", 1);
     int qtArgc = 1;
     char name[] = "bench_testloop";
     char* qtArgv[] = {name, nullptr};
