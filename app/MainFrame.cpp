@@ -6,6 +6,7 @@
 #include "app/Zant32App.h"
 #include "app/ZantSplitterWnd.h"
 #include "app/document/Zant32Doc.h"
+#include "app/views/AppBitmaps.h"
 #include "app/views/DatalogView.h"
 #include "app/views/WaveformView.h"
 #include "app/views/Zant32View.h"
@@ -22,9 +23,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace
@@ -101,48 +100,6 @@ const std::vector<MenuEntry>& MainMenu()
 constexpr UINT kToolbar[] = {57600, 57601, 32979, 57603, 32779, 32907, 32831,
                              32858, 32865, 32884, 32969, 32977, 0,     32860};
 
-// A toolbar picture: the platform's icon where it has one, else the command's initials.
-QIcon ToolIcon(UINT id, const QString& text)
-{
-    QStyle* style = QApplication::style();
-    switch (id)
-    {
-    case 57600:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    case 57601:
-        return style->standardIcon(QStyle::SP_DialogOpenButton);
-    case 57603:
-        return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case 32831:
-        return style->standardIcon(QStyle::SP_MediaPlay);
-    case 32884:
-        return style->standardIcon(QStyle::SP_DialogResetButton);
-    case 32860:
-        return style->standardIcon(QStyle::SP_DriveNetIcon);
-    default:
-        break;
-    }
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0, 128, 128));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(2, 2, 28, 28), 5, 5);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(12);
-    p.setFont(f);
-    QString initials;
-    for (const QString& word : QString(text).remove("...").split(' ', Qt::SkipEmptyParts))
-        if (initials.size() < 2 && word[0].isLetter())
-            initials += word[0].toUpper();
-    p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, initials);
-    p.end();
-    return QIcon(pm);
-}
-
 std::string CutAtTab(const std::string& text)
 {
     const std::size_t tab = text.find('\t');
@@ -153,6 +110,7 @@ std::string CutAtTab(const std::string& text)
 
 CMainFrame::CMainFrame(CZant32App& app, CZant32Doc& doc) : m_app(app), m_doc(doc)
 {
+    CAppBitmaps::Register();
     setObjectName(kWindowClass);
     m_nAutoAdvance = static_cast<int>(CAppSettings::GetDWORD("AutoAdvance", 0));
     m_timerPing.setInterval(kPingPeriodMs);
@@ -280,8 +238,17 @@ void CMainFrame::BuildToolBar()
     m_wndToolBar = addToolBar(ToQt(LoadStr(392)));
     m_wndToolBar->setObjectName("Toolbar");
     m_wndToolBar->setWindowTitle(ToQt(LoadStr(392)));
-    m_wndToolBar->setIconSize(QSize(32, 32));
-    m_wndToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_wndToolBar->setIconSize(QSize(CAppBitmaps::kButtonSize, CAppBitmaps::kButtonSize));
+    m_wndToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The pictures' background becomes the colour of the buttons.
+    const QColor face = palette().color(QPalette::Button);
+    const COLORREF to =
+        RGB(static_cast<unsigned>(face.red()), static_cast<unsigned>(face.green()), static_cast<unsigned>(face.blue()));
+    const int w = CAppBitmaps::kButtonSize;
+    m_ImageListNormal.Create(CAppBitmaps::kToolbarNormal, w, TRUE, CAppBitmaps::kToolbarBackground, to);
+    m_ImageListDisabled.Create(CAppBitmaps::kToolbarDisabled, w, TRUE, CAppBitmaps::kToolbarBackground, to);
+    m_ImageListHot.Create(CAppBitmaps::kToolbarHot, w, TRUE, CAppBitmaps::kToolbarBackground, to);
+    int image = 0;
     for (UINT id : kToolbar)
     {
         if (id == 0)
@@ -290,9 +257,12 @@ void CMainFrame::BuildToolBar()
             continue;
         }
         QAction* action = MakeCommand(id);
-        if (action->icon().isNull())
-            action->setIcon(ToolIcon(id, ToQt(CutAtTab(LoadStr(id)))));
-        action->setIconText(ToQt(CutAtTab(LoadStr(id))).remove("..."));
+        QIcon icon;
+        icon.addPixmap(QPixmap::fromImage(m_ImageListNormal.GetImage(image)), QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(m_ImageListDisabled.GetImage(image)), QIcon::Disabled);
+        icon.addPixmap(QPixmap::fromImage(m_ImageListHot.GetImage(image)), QIcon::Active);
+        action->setIcon(icon);
+        ++image;
         m_wndToolBar->addAction(action);
     }
 }
@@ -340,6 +310,7 @@ void CMainFrame::InstallFrameCommands()
 {
     InstallTestLoopCommands();
     SetCommandHandler(57600, [this] { m_app.OnFileNew(); });
+    SetCommandHandler(57601, [this] { m_app.OnFileOpen(); });
     SetCommandHandler(57665, [this] { close(); });
     SetCommandHandler(57664, [this] { m_app.OnAppAbout(); });
     SetCommandHandler(32860, [this] { m_app.OnVisitWebsite(); });

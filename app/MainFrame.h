@@ -5,6 +5,7 @@
 // and probe-verification countdown, unattended re-run, remote-control poll), the start-up
 // picture, dropped files, and the commands that have a handler on the frame.
 #include "foundation/Types.h"
+#include "foundation/controls/Orvin24BitImageList.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -136,6 +137,9 @@ public:
     BOOL m_bTestBusy = FALSE;
     int m_nAutoAdvance = 0; // 0 "Off", 1 "On Pass", 2 "After Test"
     BOOL m_bUnattended = FALSE;
+    COrvin24BitImageList m_ImageListNormal;   // toolbar pictures of bitmaps 253,
+    COrvin24BitImageList m_ImageListHot;      // 255
+    COrvin24BitImageList m_ImageListDisabled; // and 254
     BOOL m_bTcpipTestPending = FALSE;
     std::string m_strPendingCommand;
     CZantTCPIPSocket* m_pSocket = nullptr; // remote-control link; nullptr while it is off

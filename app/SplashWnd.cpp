@@ -2,6 +2,7 @@
 
 #include "foundation/FileVersionInfo.h"
 #include "foundation/StringTable.h"
+#include "foundation/controls/BitmapResources.h"
 #include "instrument/ZantHardwareStatus.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ void CSplashWnd::ShowSplashScreen(UINT bitmapId, QWidget* parent)
 {
     if (!s_bEnabled || s_pSplash)
         return;
-    const QPixmap bitmap = DrawBitmap(bitmapId);
+    const QPixmap bitmap = QPixmap::fromImage(CBitmapResources::Load(bitmapId));
     if (bitmap.isNull())
         return;
     s_pSplash = new CSplashWnd(bitmapId, bitmap, parent);

@@ -460,6 +460,14 @@ void CZant32App::OnFileNew()
     m_pDocument->UpdateAllViews(nullptr, HintRebuild);
 }
 
+void CZant32App::OnFileOpen()
+{
+    std::string chosen;
+    if (!CPrompt::Get().BrowseForFile(true, "Open", "zif", m_strTestfileDir, LoadStr(251), chosen) || chosen.empty())
+        return;
+    OpenDocumentFile(chosen);
+}
+
 void CZant32App::OnAppAbout()
 {
     CAboutDlg dlg(m_pMainFrame.get());

@@ -109,6 +109,8 @@ public:
 
     // --- commands ---------------------------------------------------------------------------
     void OnFileNew();
+    // The file picker (board files, in the board-file folder); the chosen board is opened.
+    void OnFileOpen();
     void OnAppAbout();
     void OnVisitWebsite();
     void OnCheckForUpdates();

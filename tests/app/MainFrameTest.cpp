@@ -8,6 +8,7 @@
 #include "app/ZantSplitterWnd.h"
 #include "app/dialogs/PasswordStore.h"
 #include "app/document/Zant32Doc.h"
+#include "foundation/controls/BitmapResources.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,7 +108,7 @@ TEST_F(MainFrameTest, ACommandWithoutAHandlerIsDisabled)
 {
     Start();
     m_frame->UpdateIdleState();
-    EXPECT_FALSE(m_frame->GetCommand(57601)->isEnabled()) << "Open";
+    EXPECT_TRUE(m_frame->GetCommand(57601)->isEnabled()) << "Open";
     EXPECT_FALSE(m_frame->GetCommand(32831)->isEnabled()) << "Test";
     EXPECT_TRUE(m_frame->GetCommand(57600)->isEnabled()) << "New";
     EXPECT_TRUE(m_frame->GetCommand(57664)->isEnabled()) << "About";
@@ -177,4 +178,31 @@ TEST_F(MainFrameTest, SplashPictureFollowsTheModelAndGoesAtAKeyPress)
     }
     CSplashWnd::EnableSplashScreen(false);
     EXPECT_TRUE(CSplashWnd::DrawBitmap(1).isNull());
+}
+
+TEST_F(MainFrameTest, ToolbarPicturesComeFromTheirBitmaps)
+{
+    Start();
+    EXPECT_EQ(m_frame->m_ImageListNormal.GetImageCount(), 13);
+    EXPECT_EQ(m_frame->m_ImageListDisabled.GetImageCount(), 13);
+    EXPECT_EQ(m_frame->m_ImageListHot.GetImageCount(), 13);
+    // No pixel keeps the pictures' background colour.
+    const QImage first = m_frame->m_ImageListNormal.GetImage(0);
+    ASSERT_EQ(first.size(), QSize(48, 48));
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            ASSERT_NE(first.pixelColor(x, y), QColor(0, 128, 128)) << x << "," << y;
+    for (UINT id : {659u, 664u, 668u})
+        EXPECT_EQ(CBitmapResources::Load(id).size(), QSize(16, 16)) << id;
+    EXPECT_EQ(CBitmapResources::Load(690).width(), 480);
+}
+
+TEST_F(MainFrameTest, OpenAsksForABoardFileAndACancelChangesNothing)
+{
+    Start();
+    m_prompt.m_files.push_back("");
+    m_frame->GetCommand(57601)->trigger();
+    ASSERT_EQ(m_prompt.m_filters.size(), 1u);
+    EXPECT_EQ(m_prompt.m_filters[0], "Orvin ZANT files (*.zif, *.zvf,*.snap)|*.zif;*.zvf;*.snap|All files (*.*)|*.*||");
+    EXPECT_EQ(m_frame->windowTitle(), "Untitled - Orvin VIDOZ9i");
 }
