@@ -9,6 +9,7 @@
 // transfers; failures are reported by results only (FALSE, 0, an empty text), never by an
 // exception, except FindCalPt on an empty table. A failed memory read yields zeros, which
 // every reader takes as "not set".
+#include "foundation/RegWrap.h"
 #include "instrument/CalPt.h"
 #include "instrument/TDRUSB.h"
 
@@ -31,7 +32,7 @@ public:
     static constexpr Time kCalPeriod = 31536000;         // 365 days
     static constexpr Time kWarmUp = 1200;                // seconds after power-up
     static constexpr int kRelayFlushCount = 5000;        // pending operations written in batches
-    static constexpr const char* kSettingsKey = "Software\\Orvin\\Orvin VIDOZ9i\\Settings";
+    static constexpr const char* kSettingsKey = kZantSettingsKey;
 
     ~CZantUSB() override;
     void Close() override;

@@ -1,6 +1,7 @@
 #include "app/views/AppBitmaps.h"
 
 #include "app/SplashWnd.h"
+#include "app/views/StatusImageList.h"
 #include "foundation/controls/BitmapResources.h"
 
 #include <QPainter>
@@ -152,41 +153,14 @@ QImage ToolbarStrip(Look look)
     return strip;
 }
 
-// The status bitmaps of printing: 16 x 16 on white, one or two of tick (T), cross (X) and
-// yellow arrow (A).
+// The status bitmaps of printing: 16 x 16 on white, the pictures of the status images.
 QImage StatusBitmap(const char* glyphs)
 {
     QImage img(16, 16, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const int n = static_cast<int>(std::char_traits<char>::length(glyphs));
-    for (int i = 0; i < n; ++i)
-    {
-        const QRectF r = n == 1 ? QRectF(0, 0, 16, 16) : QRectF(i * 8, 2, 8, 12);
-        const qreal w = r.width(), h = r.height();
-        switch (glyphs[i])
-        {
-        case 'T':
-            p.setPen(QPen(QColor(0, 160, 0), 2));
-            p.drawPolyline(QPolygonF() << QPointF(r.left() + 0.15 * w, r.top() + 0.55 * h)
-                                       << QPointF(r.left() + 0.4 * w, r.top() + 0.8 * h)
-                                       << QPointF(r.left() + 0.85 * w, r.top() + 0.2 * h));
-            break;
-        case 'X':
-            p.setPen(QPen(QColor(220, 0, 0), 2));
-            p.drawLine(r.topLeft() + QPointF(0.2 * w, 0.2 * h), r.bottomRight() - QPointF(0.2 * w, 0.2 * h));
-            p.drawLine(r.topRight() + QPointF(-0.2 * w, 0.2 * h), r.bottomLeft() + QPointF(0.2 * w, -0.2 * h));
-            break;
-        default:
-            p.setPen(QPen(QColor(120, 100, 0), 1));
-            p.setBrush(QColor(255, 210, 0));
-            p.drawPolygon(QPolygonF() << QPointF(r.left() + 0.15 * w, r.top() + 0.3 * h)
-                                      << QPointF(r.right() - 0.1 * w, r.center().y())
-                                      << QPointF(r.left() + 0.15 * w, r.bottom() - 0.3 * h));
-            break;
-        }
-    }
+    CStatusImageList::DrawStates(p, glyphs, QRectF(0, 0, 16, 16));
     return img;
 }
 

@@ -109,6 +109,20 @@ QPixmap CornerTriangle()
 
 } // namespace
 
+void CStatusImageList::DrawStates(QPainter& p, const char* glyphs, const QRectF& square)
+{
+    const int n = glyphs[0] == '\0' ? 0 : glyphs[1] == '\0' ? 1 : 2;
+    const qreal half = square.width() / 2;
+    for (int i = 0; i < n; ++i)
+    {
+        const Glyph g = glyphs[i] == 'T' ? Tick : glyphs[i] == 'X' ? Cross : Arrow;
+        const QRectF r = n == 1 ? square
+                                : QRectF(square.left() + i * half, square.top() + square.height() / 8, half,
+                                         square.height() * 3 / 4);
+        DrawGlyph(p, g, r);
+    }
+}
+
 CStatusImageList::CStatusImageList()
 {
     m_Images = {Blank(),

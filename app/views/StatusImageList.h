@@ -6,6 +6,9 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QRectF>
+
+class QPainter;
 
 #include <vector>
 
@@ -21,6 +24,10 @@ public:
     // The picture of index; an empty picture for an index outside the list.
     QPixmap GetImage(int index) const;
     QIcon GetIcon(int index) const { return QIcon(GetImage(index)); }
+
+    // Draws the pictures of the states into one square on background: each letter of glyphs
+    // one picture ('T' tick, 'X' cross, 'A' yellow arrow), two side by side.
+    static void DrawStates(QPainter& p, const char* glyphs, const QRectF& square);
 
 private:
     std::vector<QPixmap> m_Images;

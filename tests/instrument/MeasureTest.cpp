@@ -75,7 +75,9 @@ TEST_F(EmulatedCoupon, DifferentialMakesTwoOrThreeAcquisitionsAsItsFlagsAsk)
         EXPECT_EQ(m_pSource->m_nAcquisitions - before, c.nAcquisitions);
         ASSERT_EQ(wf.m_nKind, CWaveform::kindDifferential);
         if (c.nAcquisitions == 2)
+        {
             EXPECT_EQ(*wf.m_pWaveB, *wf.m_pWaveA);
+        }
         // Each line sees the average reflection of its two modes, the even wave is twice the
         // pair's reading, and together they give twice the odd-mode impedance.
         const double rho = (10.0 / 110.0) / 2.0;
