@@ -116,7 +116,8 @@ void CMainFrame::RunPendingAction(int code)
         if (m_app.m_dDelayBeforeAutoAdvance > 0.001)
             SleepMs(static_cast<long long>(m_app.m_dDelayBeforeAutoAdvance * 1000.0));
         m_doc.AdvanceToNextTest(0);
-        if (code == PendingAdvance)
+        // The chain runs the test now current; a board without tests has none to run.
+        if (code == PendingAdvance || m_doc.GetCurrentTest() == nullptr)
         {
             m_app.SetPendingAction(PendingNone);
             m_bTestBusy = FALSE;

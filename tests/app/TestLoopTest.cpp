@@ -404,6 +404,15 @@ TEST_F(TestLoopTest, EnvelopeTestAsksForAReferenceUntilOneIsTaken)
     EXPECT_EQ(m_prompt.m_messages.size(), 2u);
 }
 
+TEST_F(TestLoopTest, AChainOnABoardWithoutTestsStops)
+{
+    m_app.SetPendingAction(PendingAdvanceAndRun);
+    Frame().m_bTestBusy = TRUE;
+    EXPECT_FALSE(m_app.OnIdle());
+    EXPECT_EQ(m_app.m_nPendingAction, PendingNone);
+    EXPECT_FALSE(Frame().m_bTestBusy);
+}
+
 TEST_F(TestLoopTest, DelayBeforeAutoAdvanceIsWaitedBeforeTheAdvance)
 {
     AddTests({CouponTest("A"), CouponTest("B")});
