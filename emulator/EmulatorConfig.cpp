@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -167,6 +168,19 @@ bool CEmulatorConfig::Parse(const std::string& text, std::string& error)
 
 bool CEmulatorConfig::LoadFile(const std::string& path, std::string& error)
 {
+    // Only a plain file of a configuration's size is read at all.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxFileSize)
+    {
+        error = ec ? "cannot read " + path : "emulator configuration larger than 64 KiB";
+        return false;
+    }
     std::string text;
     if (zant::platform::ReadWholeFile(path, text) != 0)
     {

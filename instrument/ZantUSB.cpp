@@ -73,6 +73,13 @@ std::string FormatLocalDate(CZantUSB::Time t, const std::string& format)
     return out.str();
 }
 
+// Whether points nOversample sample intervals of dt apart can be asked of the instrument:
+// a wider spacing would go out as its low 16 bits and acquire another window.
+bool WindowCanBeAcquired(double dt, int nOversample)
+{
+    return dt > 0.0 && nOversample >= 1 && nOversample <= 0xFFFF;
+}
+
 // Low 16 bits of a stored nail figure in its fixed-point unit, truncated toward zero.
 std::uint16_t NailWord(double value, double dUnitsPerOne)
 {
@@ -414,7 +421,8 @@ void CZantUSB::CountRelayOperations(const CCH& channels)
 {
     for (int i = 0; i < kRelayChannels; ++i)
     {
-        if (channels.m_dwMask & (1u << i))
+        // A count read back from the settings may already stand at the top of its range.
+        if ((channels.m_dwMask & (1u << i)) && m_nPendingRelayOps[i] < INT_MAX)
             ++m_nPendingRelayOps[i];
     }
     FlushRelayCounts(FALSE);
@@ -714,10 +722,14 @@ BOOL CZantUSB::AcquireAligned(std::vector<double>& trace, int& nRefLevel, double
 {
     const double step = nOversample * SampleInterval();
     const int k = std::max(0, zant::TruncToInt((tStart - tMinStart) / step));
+    nRefLevel = 0;
+    // A lead-in of more points than a count can hold (a probe length of a damaged board)
+    // can never be acquired.
+    if (nPoints < 0 || k > INT_MAX - nPoints)
+        return FALSE;
     const double t0 = tStart - k * step;
     std::vector<double> raw;
     int wordA = 0;
-    nRefLevel = 0;
     if (!Acquire(raw, &wordA, &nRefLevel, nPoints + k, t0, nOversample, TRUE))
         return FALSE;
     CTDRUSB::ApplyHFPrecompensation(raw, trace, zant::TruncToInt(m_dHFPrecompTime / step), m_dHFPrecompGain);
@@ -755,9 +767,10 @@ BOOL CZantUSB::MeasureTest(CTestSetup& test, CWaveform& result)
     ComputeAcquisitionWindow(test, tStart, tMinStart, tPairMinStart, nOversample);
     SetRegisterGroup(2);
 
-    // Without a sample interval, or with points closer than one interval, no acquisition can
-    // give the test's trace: fail before the first one.
-    const bool bWindowOk = SampleInterval() > 0.0 && nOversample >= 1;
+    // Without a sample interval, or with points closer than one interval (or farther apart
+    // than the 16-bit oversampling field can say), no acquisition can give the test's trace:
+    // fail before the first one.
+    const bool bWindowOk = WindowCanBeAcquired(SampleInterval(), nOversample);
     std::vector<double> work;
     auto copyInto = [&work](double* pDest, double dScale, double dOffset)
     {
@@ -836,7 +849,7 @@ BOOL CZantUSB::MeasureCalPoint(CTestSetup* pTest, CWaveform* pWf, CCalNail* pNai
     double tStart = 0.0, tMinStart = 0.0, tPairMinStart = 0.0;
     int nOversample = 0;
     ComputeAcquisitionWindow(*pTest, tStart, tMinStart, tPairMinStart, nOversample);
-    if (!(SampleInterval() > 0.0) || nOversample < 1)
+    if (!WindowCanBeAcquired(SampleInterval(), nOversample))
         return FALSE;
     SetChannels(m, TRUE, TRUE);
     std::vector<double> trace;

@@ -1,6 +1,7 @@
 #include "app/document/Zant32Doc.h"
 
 #include "app/AppSettings.h"
+#include "app/QtText.h"
 #include "app/Zant32App.h"
 #include "app/dialogs/BoardSetupDlg.h"
 #include "app/dialogs/GroupTestDlg.h"
@@ -417,7 +418,8 @@ std::string CZant32Doc::FormatTimestamp() const
 {
     // The long date and time of the locale, as the board details have always shown them.
     const QDateTime when = QDateTime::fromSecsSinceEpoch(m_Timestamp);
-    std::string text = QLocale::system().toString(when, QLocale::LongFormat).toStdString();
+    // In the program's own characters, as every text of the document is kept.
+    std::string text = FromQt(QLocale().toString(when, QLocale::LongFormat));
     if (text.size() > 127)
         text.resize(127);
     return text;

@@ -13,6 +13,7 @@
 #include "foundation/controls/DoubleEdit.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -326,6 +327,16 @@ TEST_F(DocumentTest, BoardDetails)
     EXPECT_EQ(shownTime, m_doc.FormatTimestamp());
     EXPECT_NE(shownTime.find("1971"), std::string::npos) << shownTime;
     EXPECT_EQ(shownTime.find("%#c"), std::string::npos);
+    {
+        // A month name of the locale beyond ASCII comes in the program's own characters.
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_doc.m_Timestamp = 1772323200 + 86400 * 5; // 6 March 2026
+        const std::string german = m_doc.FormatTimestamp();
+        QLocale::setDefault(before);
+        EXPECT_NE(german.find("M\xE4rz"), std::string::npos) << german;
+        m_doc.m_Timestamp = 86400 * 365;
+    }
 
     m_dialogs.Then(
         [](QDialog& dlg)

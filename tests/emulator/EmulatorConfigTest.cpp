@@ -74,4 +74,12 @@ TEST(EmulatorConfig, ExampleFilesLoad)
     CEmulatorConfig cfg;
     std::string error;
     EXPECT_FALSE(cfg.LoadFile("/nonexistent/zant.cfg", error));
+    // Something that is not a file of a configuration's size is never read into memory: an
+    // endless device and a folder fail at once.
+    for (const char* path : {"/dev/zero", "/"})
+    {
+        error.clear();
+        EXPECT_FALSE(cfg.LoadFile(path, error)) << path;
+        EXPECT_FALSE(error.empty()) << path;
+    }
 }

@@ -136,12 +136,34 @@ TEST_F(EmulatedCoupon, WindowWithoutSamplesFailsBeforeTheFirstAcquisition)
     EXPECT_EQ(m_pDevice->m_byRelays, 0);
     EXPECT_EQ(m_pDevice->m_byLeds, 1);
 
+    // Points farther apart than the 16-bit oversampling field can say: the same.
+    CTestSetup wide = Test(1, TypeSingleEnded);
+    wide.m_dWindowWidth = 1e6; // 1 ms: about 800 000 intervals a point
+    EXPECT_FALSE(zant.MeasureTest(wide, wf));
+    EXPECT_EQ(m_pSource->m_nAcquisitions, 0);
+    CCalNail nail;
+    EXPECT_FALSE(zant.MeasureCalPoint(&wide, &wf, &nail));
+    EXPECT_EQ(m_pSource->m_nAcquisitions, 0);
+
     // No sample interval in the status block: the same.
     m_pDevice->m_Status.m_wMinSampleIntervalFs = 0;
     zant.GetHardwareStatus(TRUE);
     CTestSetup test = Test(1, TypeSingleEnded);
     EXPECT_FALSE(zant.MeasureTest(test, wf));
     EXPECT_EQ(m_pSource->m_nAcquisitions, 0);
+}
+
+TEST_F(EmulatedCoupon, ProbeLengthBeyondAnyWindowFailsTheMeasurement)
+{
+    // A board file can hold any probe length: the lead-in it asks for exceeds every count
+    // the instrument can acquire, and nothing is sent.
+    CVidoZ9i& zant = Open();
+    CTestSetup test = Test(1, TypeSingleEnded);
+    test.m_dProbeLength = 1e12; // ns
+    CWaveform wf;
+    EXPECT_FALSE(zant.MeasureTest(test, wf));
+    EXPECT_EQ(m_pSource->m_nAcquisitions, 0);
+    EXPECT_EQ(wf.m_bValid, 0);
 }
 
 namespace

@@ -235,6 +235,17 @@ TEST_F(EmulatedCoupon, RelayLifePercent)
     ASSERT_TRUE(worn.GetRelayCount(CCH(1), count));
     EXPECT_EQ(count, INT_MAX);
     EXPECT_EQ(worn.GetRelayLifePercent(CCH(1)), -214648);
+
+    // A pending count at the top of its range (from the settings) that the relay bank cannot
+    // take: a further test keeps it there.
+    ASSERT_TRUE(worn.Initialize());
+    worn.m_nPendingRelayOps[0] = INT_MAX;
+    m_pDevice->SetFault(CEmulatedInstrument::kRefuseMemory);
+    CTestSetup test = Test(1, TypeSingleEnded);
+    CWaveform wf;
+    EXPECT_TRUE(worn.MeasureTest(test, wf));
+    EXPECT_EQ(worn.GetPendingRelayOps(1), INT_MAX);
+    m_pDevice->ClearFaults();
 }
 
 TEST_F(EmulatedCoupon, CableLearningStoresEachChannelAndReportsAFailedSearch)
