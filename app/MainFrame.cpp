@@ -308,6 +308,7 @@ void CMainFrame::SetCommandHandler(UINT id, std::function<void()> handler, std::
 
 void CMainFrame::InstallFrameCommands()
 {
+    InstallTestLoopCommands();
     SetCommandHandler(57600, [this] { m_app.OnFileNew(); });
     SetCommandHandler(57601, [this] { m_app.OnFileOpen(); });
     SetCommandHandler(57665, [this] { close(); });
@@ -465,17 +466,6 @@ void CMainFrame::OnTimer(int nTimer)
     }
 }
 
-void CMainFrame::RunPendingAction(int code)
-{
-    m_nLastPendingRun = code;
-    // The test routine and the remote-command server take these codes over; until then an
-    // action has nothing to do and is done.
-    if (m_app.m_nPendingAction == code)
-        m_app.m_nPendingAction = PendingNone;
-    if (code == PendingRunTest)
-        m_bTestBusy = FALSE;
-}
-
 void CMainFrame::StartTCPIP()
 {
     // Remote control is off until its link is configured; nothing to start.
@@ -487,12 +477,6 @@ void CMainFrame::StopTCPIP()
     m_pSocket = nullptr;
     m_bTcpipTestPending = FALSE;
     m_strPendingCommand.clear();
-}
-
-void CMainFrame::OnRunTestMessage()
-{
-    // The Test command of the test loop answers this message.
-    ++m_nRunTestMessages;
 }
 
 void CMainFrame::BringToFront()

@@ -11,11 +11,15 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
 class CDatalogView;
+class CTestResult;
+class CTestSetup;
+class CWaveform;
 class CWaveformView;
 class CZant32App;
 class CZant32Doc;
@@ -83,6 +87,35 @@ public:
     // Another start of the program asked this window to the front.
     void BringToFront();
 
+    // --- test loop (MainFrameTestLoop.cpp) -------------------------------------------------
+    // Board/Test (32831): when CanStartTest agrees, busy and pending action 2.
+    void OnBoardTest();
+    // A double-click on a test row.
+    void StartTest();
+    // FALSE while a test is under way, or (outside demonstration mode) when the instrument is
+    // absent or of another model than the configured one; message 545 unless bSilent.
+    BOOL CanStartTest(BOOL bSilent);
+    // ExecuteTest, then the signal, the outcome to the instrument, the unbalance warning and
+    // the next step (chain, advance or stop).
+    void RunTestAndProcess();
+    // Measures (or in demonstration mode loads) the current test, evaluates and stores it;
+    // TRUE when a valid waveform was stored.
+    BOOL ExecuteTest();
+    void LoadDemonstrationWaveform(CTestSetup& test, CWaveform& wf);
+    // The waveform-file picker; path empty on Cancel.
+    void BrowseWaveformFile(std::string& path);
+    void ShowDifferentialSources(BOOL bShow);
+    CTestResult* GetCurrentTestResult();
+    // Local time by strftime into at most 127 characters; empty for a null format.
+    static std::string FormatTime(std::int64_t t, const char* format);
+    // Board/Unattended Test (32957).
+    void OnUnattendedTest();
+    // The shortest time a measurement of a test type may take on a model (0: none).
+    static int GetMinimumTestDurationMs(const std::string& modelName, int testType);
+    // Benchmarks set the minimum durations aside.
+    static void SetMinimumDurationsHeld(bool bHold);
+    BOOL m_bShowDifferentialSources = FALSE;
+
     // --- commands --------------------------------------------------------------------------
     // The action of a command id (nullptr when the menus lack it).
     QAction* GetCommand(UINT id) const;
@@ -136,6 +169,9 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void InstallFrameCommands();
+    void InstallTestLoopCommands();
+    // The pass or fail signal of a result status.
+    void SignalResult(int status);
 
     CZant32App& m_app;
     CZant32Doc& m_doc;

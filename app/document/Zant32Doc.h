@@ -20,6 +20,7 @@
 
 class CArchive;
 class CBoardContent;
+class CDatalogInfo;
 class CZantView;
 
 // The pictures of a test's state: index into the application's status images, and the id of
@@ -148,6 +149,46 @@ public:
     void UpdateProbeLengths();
     // Converts a folder of old boards into its "Converted" subfolder; leaves a new board.
     void BatchConvertLegacyFiles(BOOL bMoveChannels12To34, BOOL bModifyProbeLengths);
+
+    // --- datalogging (Zant32DocDatalogging.cpp) ------------------------------------------
+    // Selects the next test; at the end of the board selects test 0 and logs the board
+    // (autolog; asking unless unattended) or clears it. TRUE when the board has ended.
+    BOOL AdvanceToNextTest(int nUnused);
+    // Logs the current board: one record per test appended to the datalog, then the
+    // autosaved waveform files, snapshot and printout the information asks for, then the
+    // board cleared; hint 16. Without bAsk the texts that are not null replace serial
+    // number, job number, barcode and user field 1.
+    void UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* jobNumber, const char* barcode,
+                       const char* userField1);
+    // The board information; with bAsk from the remembered values through the information
+    // dialog (FALSE when cancelled), else dated now with empty board numbers.
+    BOOL FillDatalogInfo(CDatalogInfo& info, BOOL bAsk);
+    // One waveform file per measured test, "<serial> <description>.zvf" (numbered when taken)
+    // in the info's target folder.
+    void AutoSaveWaveforms(const CDatalogInfo& info);
+    // "<serial>.snap" in the info's target folder: the board with every measurement.
+    void SaveBoardSnapshot(const CDatalogInfo& info);
+    void PrintAllTests(const CDatalogInfo& info);
+    // One line per test with a result, in test order, board ID 0.
+    void RebuildBoardDatalogLines();
+    // The same after the results of the tests at these indexes changed (bHadResult: whether
+    // the first of them had a result before): only their lines are made again. Lines that do
+    // not match the results are all made again.
+    void RebuildBoardDatalogLines(const std::vector<int>& changed, BOOL bHadResult);
+    // Removes every board with a selected line from the datalog and reads it again; hint 16.
+    void DeleteSelectedDatalogEntries();
+    // The administrator's correction of one logged line through the line editor.
+    void EditDatalogLine(int index);
+    // Writes edited in place of line index, in the file and in memory; hint 16. FALSE (nothing
+    // changed) when the file could not be opened or the line was not found in it.
+    BOOL ReplaceDatalogLine(int index, const CDatalogLine& edited);
+    // The text as a part of a file name: separators, ".." and characters that file names may
+    // not hold become "_", so that the name stays in its folder.
+    static std::string MakeSafeFileNamePart(const std::string& text);
+    // The serial number the information dialog proposes after last.
+    static std::string NextSerialNumber(const std::string& last);
+    // Runs the information dialog on info; TRUE on OK.
+    BOOL AskBoardInformation(CDatalogInfo& info);
 
     // Members, in the order of the board archive where they are stored.
     std::int64_t m_Timestamp = 0;

@@ -1,0 +1,348 @@
+// The test loop of the main frame: the Test command and its readiness check, the pending
+// actions that run and advance tests, the measurement (or the stored waveform of
+// demonstration mode) with its minimum duration, the evaluation and storage of the result,
+// the pass and fail signals, the unbalance warning, and the unattended mode.
+#include "app/MainFrame.h"
+
+#include "app/AppSettings.h"
+#include "app/SoundPlayer.h"
+#include "app/Zant32App.h"
+#include "app/dialogs/UnattendedTestPeriodDlg.h"
+#include "app/document/WaveformFile.h"
+#include "app/document/Zant32Doc.h"
+#include "foundation/Numbers.h"
+#include "foundation/Prompt.h"
+#include "foundation/StringTable.h"
+#include "instrument/ZantHardwareStatus.h"
+#include "instrument/ZantUSB.h"
+#include "model/TestSetup.h"
+#include "model/Waveform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace
+{
+bool g_bHoldMinimumDuration = true;
+
+// The wait cursor for as long as the test routine runs.
+class CWaitCursor
+{
+public:
+    CWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+void SleepMs(long long ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+} // namespace
+
+// --- commands -----------------------------------------------------------------------------
+
+void CMainFrame::InstallTestLoopCommands()
+{
+    SetCommandHandler(
+        32831, [this] { OnBoardTest(); },
+        [this](QAction& a) { a.setEnabled(m_doc.GetCurrentTest() != nullptr && !m_bTestBusy); });
+    SetCommandHandler(
+        32957, [this] { OnUnattendedTest(); },
+        [this](QAction& a)
+        {
+            a.setCheckable(true);
+            a.setChecked(m_bUnattended != 0);
+        });
+}
+
+void CMainFrame::OnBoardTest()
+{
+    if (m_doc.GetCurrentTest() == nullptr)
+        return;
+    if (!CanStartTest(FALSE))
+        return;
+    m_bTestBusy = TRUE;
+    m_app.SetPendingAction(PendingRunTest);
+}
+
+void CMainFrame::StartTest()
+{
+    OnBoardTest();
+}
+
+void CMainFrame::OnRunTestMessage()
+{
+    ++m_nRunTestMessages;
+    if (m_doc.GetCurrentTest() != nullptr)
+        OnBoardTest();
+}
+
+BOOL CMainFrame::CanStartTest(BOOL bSilent)
+{
+    if (m_bTestBusy)
+        return FALSE;
+    if (m_app.m_bDemonstrationMode)
+        return TRUE;
+    BOOL bReady = FALSE;
+    if (CZantUSB* pZant = m_app.GetInstrument(); pZant && pZant->IsAlive(FALSE))
+    {
+        const CZantHardwareStatus* pStatus = pZant->GetHardwareStatus(FALSE);
+        const int model = pStatus ? pStatus->GetModel() : 0;
+        bReady = CZantHardwareStatus::GetModelName(model) == pZant->GetModelName() ? TRUE : FALSE;
+    }
+    if (!bReady && !bSilent)
+        CPrompt::Message(LoadStr(545), MB_OK | MB_ICONEXCLAMATION);
+    return bReady;
+}
+
+// --- pending actions ----------------------------------------------------------------------
+
+void CMainFrame::RunPendingAction(int code)
+{
+    m_nLastPendingRun = code;
+    switch (code)
+    {
+    case PendingAdvance:
+    case PendingAdvanceAndRun:
+        if (m_app.m_dDelayBeforeAutoAdvance > 0.001)
+            SleepMs(static_cast<long long>(m_app.m_dDelayBeforeAutoAdvance * 1000.0));
+        m_doc.AdvanceToNextTest(0);
+        // The chain runs the test now current; a board without tests has none to run.
+        if (code == PendingAdvance || m_doc.GetCurrentTest() == nullptr)
+        {
+            m_app.SetPendingAction(PendingNone);
+            m_bTestBusy = FALSE;
+        }
+        else
+        {
+            m_app.SetPendingAction(PendingRunTest);
+            m_bTestBusy = TRUE;
+        }
+        break;
+    case PendingRunTest:
+        m_app.SetPendingAction(PendingNone);
+        RunTestAndProcess();
+        break;
+    case PendingRemoteCommand:
+        // The remote-command server serves the received line here.
+        m_app.SetPendingAction(PendingNone);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- one test -----------------------------------------------------------------------------
+
+int CMainFrame::GetMinimumTestDurationMs(const std::string& modelName, int testType)
+{
+    const bool bVu2 = modelName == LoadStr(807);
+    switch (testType)
+    {
+    case TypeSingleEnded:
+        return bVu2 ? 300 : 500;
+    case TypeDifferential:
+        return bVu2 ? 800 : 1200;
+    default:
+        return 0;
+    }
+}
+
+void CMainFrame::SetMinimumDurationsHeld(bool bHold)
+{
+    g_bHoldMinimumDuration = bHold;
+}
+
+BOOL CMainFrame::ExecuteTest()
+{
+    // The probe verification that a due policy takes in place of the test comes with the
+    // probe procedures.
+    CWaitCursor wait;
+    CTestSetup* pTest = m_doc.GetCurrentTest();
+    if (pTest == nullptr)
+        return FALSE;
+    CWaveform wf;
+    if (!m_app.m_bDemonstrationMode)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        CZantUSB* pZant = m_app.GetInstrument();
+        if (pZant == nullptr || !pZant->MeasureTest(*pTest, wf))
+        {
+            wf.SetKind(0);
+            wf.m_bValid = FALSE;
+            CPrompt::Message(LoadStr(517), MB_OK | MB_ICONEXCLAMATION);
+        }
+        if (g_bHoldMinimumDuration)
+        {
+            const std::string model = pZant ? pZant->GetModelName() : LoadStr(806);
+            const auto minimum = std::chrono::milliseconds(GetMinimumTestDurationMs(model, pTest->m_nTestType));
+            const auto passed = std::chrono::steady_clock::now() - start;
+            if (passed < minimum)
+                std::this_thread::sleep_for(minimum - passed);
+        }
+    }
+    else
+        LoadDemonstrationWaveform(*pTest, wf);
+
+    if (!wf.m_bValid)
+        return FALSE;
+
+    const BOOL bHadResult = pTest->m_Result.m_bHasResult;
+    pTest->SetMeasuredWaveform(wf);
+    m_doc.AddOverlayWaveform(pTest->m_wfMeasured, pTest->m_nTestID);
+
+    if (pTest->m_nTestMethod == MethodEnvelope && !pTest->m_wfReference.m_bValid)
+    {
+        if (CPrompt::Message(LoadStr(589), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        {
+            pTest->m_wfReference = pTest->m_wfMeasured;
+            m_doc.SetModified(FALSE, TRUE);
+        }
+    }
+    // The tests whose lines change: this one, and those of its group whose spread moved.
+    std::vector<int> changed{m_doc.m_nCurrentTest};
+    const int group = pTest->m_nGroupSpreadIndex;
+    if (group != -1 && group < static_cast<int>(m_doc.m_Groups.size()))
+    {
+        struct SSpread
+        {
+            double dSpread;
+            int nStatus;
+        };
+        std::vector<SSpread> before(m_doc.m_Tests.size());
+        for (std::size_t i = 0; i < before.size(); ++i)
+            before[i] = {m_doc.m_Tests[i]->m_Result.m_dSpread, m_doc.m_Tests[i]->m_Result.m_nSpreadStatus};
+        m_doc.UpdateGroupSpread(group);
+        for (std::size_t i = 0; i < before.size(); ++i)
+        {
+            const CTestResult& r = m_doc.m_Tests[i]->m_Result;
+            if (m_doc.m_Tests[i]->m_nGroupSpreadIndex == group &&
+                (r.m_dSpread != before[i].dSpread || r.m_nSpreadStatus != before[i].nStatus))
+                changed.push_back(static_cast<int>(i));
+        }
+    }
+    m_doc.RebuildBoardDatalogLines(changed, bHadResult);
+    m_doc.UpdateAllViews(nullptr, HintCurrentTest);
+    return TRUE;
+}
+
+void CMainFrame::LoadDemonstrationWaveform(CTestSetup& test, CWaveform& wf)
+{
+    wf.SetKind(0);
+    wf.m_bValid = FALSE;
+    std::string path;
+    BrowseWaveformFile(path);
+    if (path.empty())
+        return;
+    CWaveformFile::LoadDemonstrationWaveform(path, test.m_nTestType, wf);
+}
+
+void CMainFrame::BrowseWaveformFile(std::string& path)
+{
+    path.clear();
+    std::string chosen;
+    if (CPrompt::Get().BrowseForFile(true, LoadStr(249), LoadStr(244), std::string(), LoadStr(248), chosen))
+        path = chosen;
+}
+
+void CMainFrame::ShowDifferentialSources(BOOL bShow)
+{
+    // The waveform pane keeps the show-differential-sources state and its cursor attachment;
+    // the panes redraw from it.
+    m_bShowDifferentialSources = bShow;
+    m_doc.UpdateAllViews(nullptr, HintCurrentTest);
+}
+
+CTestResult* CMainFrame::GetCurrentTestResult()
+{
+    CTestSetup* pTest = m_doc.GetCurrentTest();
+    return pTest ? &pTest->m_Result : nullptr;
+}
+
+std::string CMainFrame::FormatTime(std::int64_t t, const char* format)
+{
+    if (format == nullptr)
+        return std::string();
+    const std::time_t tt = static_cast<std::time_t>(t);
+    std::tm local{};
+    if (localtime_r(&tt, &local) == nullptr)
+        return std::string();
+    char buffer[128];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &local);
+    return std::string(buffer, n);
+}
+
+void CMainFrame::SignalResult(int status)
+{
+    const bool bPass = status == StatusPass;
+    if (bPass ? !m_app.m_bBeepOnPass : (status != StatusFail || !m_app.m_bBeepOnFail))
+        return;
+    const std::string& file = bPass ? m_app.m_strBeepPassWavFile : m_app.m_strBeepFailWavFile;
+    if (!file.empty())
+        CSoundPlayer::PlaySoundFile(file);
+    else
+        CSoundPlayer::Beep(bPass ? 1200 : 450, 350);
+}
+
+void CMainFrame::RunTestAndProcess()
+{
+    if (!ExecuteTest())
+        m_bTestBusy = FALSE;
+    else if (CTestSetup* pTest = m_doc.GetCurrentTest())
+    {
+        const int status = pTest->m_Result.GetStatus();
+        SignalResult(status);
+        if (CZantUSB* pZant = m_app.GetInstrument(); pZant && !m_app.m_bDemonstrationMode)
+            pZant->SetRegisterGroup(status == StatusPass ? 0 : 1);
+        m_bTestBusy = FALSE;
+
+        bool bStop = false;
+        if (pTest->m_nTestType == TypeDifferential && status == StatusPass &&
+            pTest->m_Result.m_dUnbalance > pTest->m_dDifferentialUnbalance)
+        {
+            const std::string text =
+                zant::Format(LoadStr(479).c_str(), pTest->m_dDifferentialUnbalance, pTest->m_Result.m_dUnbalance);
+            bStop = CPrompt::Message(text, MB_YESNO) == IDYES;
+            ShowDifferentialSources(bStop ? TRUE : FALSE);
+        }
+        if (!bStop)
+        {
+            if (pTest->m_bAutorunNextTest)
+                m_app.SetPendingAction(m_doc.m_nCurrentTest + 1 < m_doc.GetTestCount() ? PendingAdvanceAndRun
+                                                                                       : PendingAdvance);
+            else if ((m_nAutoAdvance == 1 && status == StatusPass) || m_nAutoAdvance == 2)
+                m_app.SetPendingAction(PendingAdvance);
+        }
+    }
+    else
+        m_bTestBusy = FALSE;
+    // The remote-control link sends the reply of a remote test command that waits for it.
+}
+
+// --- unattended testing -------------------------------------------------------------------
+
+void CMainFrame::OnUnattendedTest()
+{
+    m_bUnattended = m_bUnattended ? FALSE : TRUE;
+    m_doc.m_bUnattended = m_bUnattended;
+    if (m_bUnattended)
+    {
+        CUnattendedTestPeriodDlg dlg(this);
+        if (dlg.DoModal() == IDOK)
+        {
+            m_timerUnattended.setInterval(dlg.m_nPeriodMs);
+            m_timerUnattended.start();
+        }
+    }
+    else
+        m_timerUnattended.stop();
+}

@@ -1,0 +1,48 @@
+#include "app/dialogs/UnattendedTestPeriodDlg.h"
+
+#include "app/AppSettings.h"
+#include "app/QtText.h"
+#include "foundation/Numbers.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+CUnattendedTestPeriodDlg::CUnattendedTestPeriodDlg(QWidget* parent) : CZantDialog("Test Period", parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Input test seperation in Milliseconds. \n\n1000mS = 1 Second\n\n1500mS Min.", this));
+    auto* row = new QHBoxLayout;
+    m_pPeriod = new QLineEdit(this);
+    m_pPeriod->setObjectName("1433");
+    row->addWidget(m_pPeriod);
+    row->addWidget(new QLabel("mS", this));
+    layout->addLayout(row);
+    AddButtons(layout);
+}
+
+void CUnattendedTestPeriodDlg::OnInitDialog()
+{
+    const DWORD stored = CAppSettings::GetDWORD(kSettingName, static_cast<DWORD>(kDefaultPeriodMs));
+    // A stored value beyond the int range counts as long enough.
+    m_nPeriodMs = stored > 0x7FFFFFFFu ? 0x7FFFFFFF : std::max(static_cast<int>(stored), kMinPeriodMs);
+    m_pPeriod->setText(ToQt(zant::Format("%i", m_nPeriodMs)));
+}
+
+void CUnattendedTestPeriodDlg::OnOK()
+{
+    m_nPeriodMs = ParsePeriod(FromQt(m_pPeriod->text()));
+    CAppSettings::SetDWORD(kSettingName, static_cast<DWORD>(m_nPeriodMs));
+    QDialog::accept();
+}
+
+int CUnattendedTestPeriodDlg::ParsePeriod(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    const std::string trimmed = first == std::string::npos ? std::string() : text.substr(first);
+    return std::max(zant::AtoI(trimmed.c_str()), kMinPeriodMs);
+}

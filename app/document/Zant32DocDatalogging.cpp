@@ -1,0 +1,348 @@
+// Datalogging of the board document: the end of a board (log it or clear it), the board
+// information of a logged board, the records appended to the datalog file, the waveform
+// files and the snapshot saved with a logged board, the lines of the current board not yet
+// logged, reading the datalog, deleting logged boards and replacing one logged line.
+#include "app/document/Zant32Doc.h"
+
+#include "app/MainFrame.h"
+#include "app/Zant32App.h"
+#include "app/dialogs/DatalogInfoDlg.h"
+#include "app/dialogs/DatalogLineEditDlg.h"
+#include "app/document/DatalogFile.h"
+#include "app/document/DatalogInfo.h"
+#include "app/document/DatalogUpdateHint.h"
+#include "foundation/GenerateNextFilename.h"
+#include "foundation/Numbers.h"
+#include "foundation/Prompt.h"
+#include "foundation/SerialString.h"
+#include "foundation/StringTable.h"
+
+#include <ctime>
+
+namespace
+{
+ColumnCaptions StationCaptions()
+{
+    ColumnCaptions captions;
+    if (const CZant32App* app = CZant32App::Get())
+    {
+        for (int i = 0; i < 4; ++i)
+            captions.m_strUserField[static_cast<std::size_t>(i)] = app->m_strUserField[i];
+        captions.m_strDateFormat = app->m_strDateFormat;
+    }
+    return captions;
+}
+} // namespace
+
+// --- end of the board ---------------------------------------------------------------------
+
+BOOL CZant32Doc::AdvanceToNextTest(int)
+{
+    if (m_nCurrentTest + 1 < GetTestCount())
+    {
+        SelectTest(m_nCurrentTest + 1);
+        return FALSE;
+    }
+    if (GetTestCount() > 0)
+        SelectTest(0);
+    if (m_bAutolog)
+    {
+        UpdateDatalog(m_bUnattended ? FALSE : TRUE, nullptr, nullptr, nullptr, nullptr);
+        return TRUE;
+    }
+    const CZant32App* app = CZant32App::Get();
+    if (app && app->m_bConfirmWaveformClear &&
+        CPrompt::Message(LoadStr(278), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return TRUE;
+    ClearAllWaveforms();
+    UpdateAllViews(nullptr, HintDatalog);
+    return TRUE;
+}
+
+// --- logging the board --------------------------------------------------------------------
+
+void CZant32Doc::UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* jobNumber, const char* barcode,
+                               const char* userField1)
+{
+    if (m_Tests.empty() || m_BoardLines.empty())
+        return;
+    if (IsModified() && m_bTestListChanged)
+    {
+        CPrompt::Message(LoadStr(192), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CDatalogInfo info;
+    if (!FillDatalogInfo(info, bAsk))
+        return;
+    if (!bAsk)
+    {
+        if (serialNumber)
+            info.m_strSerialNumber = serialNumber;
+        if (jobNumber)
+            info.m_strJobNumber = jobNumber;
+        if (barcode)
+            info.m_strBarcode = barcode;
+        if (userField1)
+            info.m_strUserValue[0] = userField1;
+    }
+
+    CDatalogFile file;
+    file.m_Captions = StationCaptions();
+    if (!file.OpenDatalog(GetDatalogFilePath(TRUE).c_str()))
+        return;
+    const int nFirst = static_cast<int>(m_DatalogLines.size());
+    std::vector<CDatalogLine> lines;
+    lines.reserve(m_Tests.size());
+    for (const auto& test : m_Tests)
+        lines.emplace_back(*test, m_Groups, info);
+    file.AppendBoard(lines);
+    m_DatalogLines.insert(m_DatalogLines.end(), lines.begin(), lines.end());
+    file.Close();
+
+    if (info.m_bAutosaveWaveforms)
+        AutoSaveWaveforms(info);
+    if (info.m_bAutosaveSnapshot)
+        SaveBoardSnapshot(info);
+    if (info.m_bPrintWaveforms)
+        PrintAllTests(info);
+
+    ClearAllWaveforms();
+    const CDatalogUpdateHint hint(CDatalogUpdateHint::DatalogLinesAppended, nFirst, static_cast<int>(lines.size()));
+    UpdateAllViews(nullptr, HintDatalog, &hint);
+}
+
+BOOL CZant32Doc::FillDatalogInfo(CDatalogInfo& info, BOOL bAsk)
+{
+    if (const CZant32App* app = CZant32App::Get())
+    {
+        info.m_strStation = app->m_strStationID;
+        info.m_strDateFormat = app->m_strDateFormat;
+    }
+    info.m_strCustomer = m_strCustomer;
+    info.m_strBoardType = m_strBoardType;
+    info.m_strPartNumber = m_strPartNumber;
+    info.m_strRevisionNumber = m_strRevisionNumber;
+    if (!bAsk)
+    {
+        info.StampDateTime(std::time(nullptr));
+        return TRUE;
+    }
+
+    info.m_strBarcode = m_strLastBarcode;
+    info.m_strDateCode = m_strLastDatecode;
+    info.m_strJobNumber = m_strLastJobNumber;
+    info.m_strOperator = m_strLastOperator;
+    info.m_strSerialNumber = NextSerialNumber(m_strLastSerialNumber);
+    for (int i = 0; i < 4; ++i)
+        info.m_strUserValue[i] = m_strUserFieldValue[i];
+    info.m_nPassCount = CountTestsWithState(StatusPass);
+    info.m_nFailCount = CountTestsWithState(StatusFail);
+    info.m_nUntestedCount = CountTestsWithState(StatusUntested);
+
+    const BOOL bOK = AskBoardInformation(info);
+    UpdateAllViews(nullptr, HintSelection);
+    if (!bOK)
+        return FALSE;
+    m_strLastBarcode = info.m_strBarcode;
+    m_strLastSerialNumber = info.m_strSerialNumber;
+    m_strLastDatecode = info.m_strDateCode;
+    m_strLastOperator = info.m_strOperator;
+    m_strLastJobNumber = info.m_strJobNumber;
+    for (int i = 0; i < 4; ++i)
+        m_strUserFieldValue[i] = info.m_strUserValue[i];
+    return TRUE;
+}
+
+BOOL CZant32Doc::AskBoardInformation(CDatalogInfo& info)
+{
+    const CZant32App* app = CZant32App::Get();
+    CDatalogInfoDlg dlg(&info, &m_DatalogLines, GetPathName().c_str(), app ? app->GetMainFrame() : nullptr);
+    if (app)
+    {
+        dlg.m_bDupeCheck = app->m_bDupeCheckSerialNumbers;
+        for (int i = 0; i < 4; ++i)
+            dlg.m_strUserCaption[i] = app->m_strUserField[i];
+        dlg.m_crPass = app->GetColour(725);
+        dlg.m_crFail = app->GetColour(726);
+    }
+    return dlg.DoModal() == IDOK ? TRUE : FALSE;
+}
+
+std::string CZant32Doc::NextSerialNumber(const std::string& last)
+{
+    CSerialString serial;
+    serial = last;
+    serial.IncrementTrailingNumber(1);
+    return serial;
+}
+
+// --- files saved with a logged board ------------------------------------------------------
+
+std::string CZant32Doc::MakeSafeFileNamePart(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '.' && i + 1 < text.size() && text[i + 1] == '.')
+        {
+            // ".." (or a longer run of points) becomes one "_".
+            while (i + 1 < text.size() && text[i + 1] == '.')
+                ++i;
+            out += '_';
+            continue;
+        }
+        const bool bBad = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+                          c == '"' || c == '<' || c == '>' || c == '|';
+        out += bBad ? '_' : static_cast<char>(c);
+    }
+    return out;
+}
+
+void CZant32Doc::AutoSaveWaveforms(const CDatalogInfo& info)
+{
+    const std::string serial = MakeSafeFileNamePart(info.m_strSerialNumber);
+    std::vector<CWaveform> noOverlays;
+    for (auto& test : m_Tests)
+    {
+        if (!test->m_wfMeasured.m_bValid)
+            continue;
+        const std::string name = serial + " " + MakeSafeFileNamePart(test->m_strDescription);
+        const std::string path = CGenerateNextFilename::NextIfExists(
+            info.m_TargetFolder.m_strDrive.c_str(), info.m_TargetFolder.m_strDir.c_str(), name.c_str(), ".zvf");
+        const std::string notes =
+            zant::Format(LoadStr(562).c_str(), info.m_strSerialNumber.c_str(), test->m_strDescription.c_str(),
+                         info.m_strDateCode.c_str(), info.m_strDate.c_str(), info.m_strOperator.c_str(),
+                         info.m_strJobNumber.c_str());
+        // The first file that cannot be written (message 246) ends the autosave.
+        if (!WriteZvfFile(path.c_str(), test.get(), notes, noOverlays))
+            return;
+    }
+}
+
+void CZant32Doc::SaveBoardSnapshot(const CDatalogInfo& info)
+{
+    CFilePath path;
+    path.m_strDrive = info.m_TargetFolder.m_strDrive;
+    path.m_strDir = info.m_TargetFolder.m_strDir;
+    path.m_strFname = MakeSafeFileNamePart(info.m_strSerialNumber);
+    path.SetExt(635);
+    // A snapshot that cannot be written is reported (message 246) and logging goes on.
+    SaveToFile(path.GetPath().c_str());
+}
+
+void CZant32Doc::PrintAllTests(const CDatalogInfo&)
+{
+    // The waveform pane draws each test's page; until it can, nothing is printed and the
+    // information dialog offers no printout.
+}
+
+// --- the datalog in memory ----------------------------------------------------------------
+
+void CZant32Doc::RebuildBoardDatalogLines()
+{
+    m_BoardLines.clear();
+    const CDatalogInfo none;
+    for (const auto& test : m_Tests)
+        if (test->m_Result.m_bHasResult)
+            m_BoardLines.emplace_back(*test, m_Groups, none);
+}
+
+void CZant32Doc::RebuildBoardDatalogLines(const std::vector<int>& changed, BOOL bHadResult)
+{
+    if (changed.empty())
+        return;
+    const int first = changed.front();
+    std::size_t nWithResult = 0;
+    for (const auto& test : m_Tests)
+        nWithResult += test->m_Result.m_bHasResult ? 1 : 0;
+    const BOOL bHasResult = first >= 0 && first < GetTestCount() ? GetTest(first).m_Result.m_bHasResult : FALSE;
+    const std::size_t nBefore = nWithResult - (bHasResult ? 1 : 0) + (bHadResult ? 1 : 0);
+    if (m_BoardLines.size() != nBefore)
+    {
+        RebuildBoardDatalogLines();
+        return;
+    }
+    const CDatalogInfo none;
+    // The line of a test follows the lines of the tests before it that have a result.
+    auto lineIndex = [this](int index)
+    {
+        std::size_t n = 0;
+        for (int i = 0; i < index; ++i)
+            n += m_Tests[static_cast<std::size_t>(i)]->m_Result.m_bHasResult ? 1 : 0;
+        return n;
+    };
+    const std::size_t at = lineIndex(first);
+    if (bHadResult && bHasResult)
+        m_BoardLines[at] = CDatalogLine(GetTest(first), m_Groups, none);
+    else if (bHadResult)
+        m_BoardLines.erase(m_BoardLines.begin() + static_cast<std::ptrdiff_t>(at));
+    else if (bHasResult)
+        m_BoardLines.insert(m_BoardLines.begin() + static_cast<std::ptrdiff_t>(at),
+                            CDatalogLine(GetTest(first), m_Groups, none));
+    for (std::size_t k = 1; k < changed.size(); ++k)
+    {
+        const int index = changed[k];
+        if (index < 0 || index >= GetTestCount() || index == first || !GetTest(index).m_Result.m_bHasResult)
+            continue;
+        m_BoardLines[lineIndex(index)] = CDatalogLine(GetTest(index), m_Groups, none);
+    }
+}
+
+void CZant32Doc::DeleteSelectedDatalogEntries()
+{
+    CDatalogFile file;
+    file.m_Captions = StationCaptions();
+    if (!file.OpenDatalog(GetDatalogFilePath(TRUE).c_str()))
+        return;
+    std::vector<UINT> ids;
+    for (const CDatalogLine& line : m_DatalogLines)
+        if (line.m_bSelected && (ids.empty() || ids.back() != static_cast<UINT>(line.m_nBoardID)))
+            ids.push_back(static_cast<UINT>(line.m_nBoardID));
+    file.DeleteBoards(ids);
+    file.Close();
+    LoadDatalogFile();
+    UpdateAllViews(nullptr, HintDatalog);
+}
+
+void CZant32Doc::EditDatalogLine(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_DatalogLines.size()))
+        return;
+    CZant32App* app = CZant32App::Get();
+    if (!app || !app->CheckAccessLevel(2))
+        return;
+    CDatalogLineEditDlg dlg(m_DatalogLines[static_cast<std::size_t>(index)], app->GetMainFrame());
+    // "Result", then the columns the datalog pane shows, once it names them.
+    dlg.m_Fields = CDatalogLineEditDlg::BuildFieldList({}, StationCaptions());
+    if (dlg.DoModal() != IDOK)
+        return;
+    ReplaceDatalogLine(index, dlg.m_Line);
+}
+
+BOOL CZant32Doc::ReplaceDatalogLine(int index, const CDatalogLine& edited)
+{
+    if (index < 0 || index >= static_cast<int>(m_DatalogLines.size()))
+        return FALSE;
+    const int boardId = m_DatalogLines[static_cast<std::size_t>(index)].m_nBoardID;
+    int position = 0;
+    for (int i = index; i >= 0 && m_DatalogLines[static_cast<std::size_t>(i)].m_nBoardID == boardId; --i)
+        ++position;
+    CDatalogFile file;
+    file.m_Captions = StationCaptions();
+    if (!file.OpenDatalog(GetDatalogFilePath(TRUE).c_str()))
+        return FALSE;
+    const BOOL bReplaced = file.ReplaceLine(edited, boardId, position);
+    file.Close();
+    if (!bReplaced)
+        return FALSE;
+    CDatalogLine& line = m_DatalogLines[static_cast<std::size_t>(index)];
+    const BOOL bSelected = line.m_bSelected;
+    line = edited;
+    line.m_nBoardID = boardId;
+    line.m_bSelected = bSelected;
+    const CDatalogUpdateHint hint(CDatalogUpdateHint::DatalogLineEdited, index, 1);
+    UpdateAllViews(nullptr, HintDatalog, &hint);
+    return TRUE;
+}

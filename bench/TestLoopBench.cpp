@@ -1,0 +1,159 @@
+// The test loop per test: a board of 500 auto-run tests in five groups, run by the Test
+// command through the pending actions to its end (where the board is cleared), on the
+// emulated instrument. Everything inside the emulator's transfers is the instrument's time
+// and is taken out; the minimum durations and the signals are set aside.
+#include "app/MainFrame.h"
+#include "app/SoundPlayer.h"
+#include "app/Zant32App.h"
+#include "app/document/Zant32Doc.h"
+#include "emulator/EmulatedInstrument.h"
+#include "emulator/EmulatorConfig.h"
+#include "foundation/Prompt.h"
+#include "instrument/ZantHardwareStatus.h"
+#include "instrument/ZantUSB.h"
+#include "model/TestSetup.h"
+#include "platform/usb/UsbPort.h"
+#include "platform/usb/UsbPortFactory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Keeps the time spent inside the transfers of the in-process instrument.
+class CInstrumentTimePort : public IUsbPort
+{
+public:
+    explicit CInstrumentTimePort(std::shared_ptr<IUsbPort> inner) : m_pInner(std::move(inner)) {}
+    bool Open() override { return m_pInner->Open(); }
+    void Close() override { m_pInner->Close(); }
+    bool IsOpen() const override { return m_pInner->IsOpen(); }
+    void Flush(BYTE byEndpoint) override { m_pInner->Flush(byEndpoint); }
+    bool BulkWrite(BYTE ep, const BYTE* p, int n, int& got, unsigned ms) override
+    {
+        const auto t0 = Clock::now();
+        const bool bOk = m_pInner->BulkWrite(ep, p, n, got, ms);
+        m_inside += Clock::now() - t0;
+        return bOk;
+    }
+    bool BulkRead(BYTE ep, BYTE* p, int n, int& got, unsigned ms) override
+    {
+        const auto t0 = Clock::now();
+        const bool bOk = m_pInner->BulkRead(ep, p, n, got, ms);
+        m_inside += Clock::now() - t0;
+        return bOk;
+    }
+    std::shared_ptr<IUsbPort> m_pInner;
+    Clock::duration m_inside{};
+};
+
+class CSilence : public CSoundPlayer::ISink
+{
+public:
+    void PlaySoundFile(const std::string&) override {}
+    void Beep(int, int) override {}
+};
+
+constexpr int kTests = 500;
+
+void BM_BoardOf500Tests(benchmark::State& state)
+{
+    CSilence silence;
+    CSoundPlayer::SetSink(&silence);
+    CMainFrame::SetMinimumDurationsHeld(false);
+    CZant32App app;
+    app.m_bShowSplash = false;
+    app.m_bShowWindow = false;
+    app.m_bSingleInstance = false;
+    if (!app.InitInstance({"Zant32"}))
+    {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    auto device = CEmulatorConfig::FiftyOhmCoupons().CreateInstrument(static_cast<std::int64_t>(std::time(nullptr)));
+    auto port = std::make_shared<CInstrumentTimePort>(device->CreatePort());
+    CUsbPortFactory::SetEmulatorMaker([port]() -> std::shared_ptr<IUsbPort> { return port; });
+    app.CreateInstrument(CZantHardwareStatus::GetModelName(7).c_str());
+    if (!app.GetInstrument() || !app.GetInstrument()->Initialize())
+    {
+        state.SkipWithError("the emulated instrument did not answer");
+        return;
+    }
+    app.m_bDemonstrationMode = FALSE;
+    app.m_dDelayBeforeAutoAdvance = 0.0;
+    app.m_bConfirmWaveformClear = FALSE;
+
+    CZant32Doc& doc = *app.GetDocument();
+    CMainFrame& frame = *app.GetMainFrame();
+    doc.m_bAutolog = FALSE;
+    doc.m_Groups.assign(CZant32Doc::kGroupCount, CZSpread());
+    doc.SetOverlayWaveformLimit(20);
+    for (int i = 0; i < kTests; ++i)
+    {
+        CTestSetup t(FALSE);
+        t.m_strDescription = "Line " + std::to_string(i);
+        t.m_nHorizontalUnits = 4;
+        t.m_dWindowWidth = 2.51;
+        t.m_dProbeLength = 0.21;
+        t.m_dTestFrom = 0.5;
+        t.m_dTestTo = 2.0;
+        t.m_nChannelSetup = 1 << (i % 4);
+        t.m_dNominalZ = 50.0;
+        t.m_nGroupSpreadIndex = i % CZant32Doc::kGroupCount;
+        t.m_bAutorunNextTest = TRUE;
+        doc.AddTest(t);
+    }
+
+    long long nTested = 0;
+    for (auto _ : state)
+    {
+        doc.SelectTest(0);
+        port->m_inside = {};
+        const auto t0 = Clock::now();
+        frame.OnBoardTest();
+        while (app.m_nPendingAction != PendingNone)
+            app.OnIdle();
+        const auto own = (Clock::now() - t0) - port->m_inside;
+        state.SetIterationTime(std::chrono::duration<double>(own).count());
+        nTested += kTests;
+    }
+    state.counters["ms_per_test"] =
+        benchmark::Counter(static_cast<double>(nTested), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::kIs1000);
+    app.ExitInstance();
+    CSoundPlayer::SetSink(nullptr);
+}
+BENCHMARK(BM_BoardOf500Tests)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A settings file and user folder of the run's own, the offscreen platform.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zant_bench_testloop_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::setenv("ZANT_REGISTRY_FILE", (dir / "Zant32.reg").c_str(), 1);
+    ::setenv("APPDATA", dir.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("ZANT_USB", "emulator", 1);
+    int qtArgc = 1;
+    char name[] = "bench_testloop";
+    char* qtArgv[] = {name, nullptr};
+    QApplication qapp(qtArgc, qtArgv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(dir);
+    return 0;
+}
