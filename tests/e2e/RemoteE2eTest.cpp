@@ -177,6 +177,19 @@ std::string LoadTestError(const std::string& command, int n, int total, int curr
     return Err(command, zant::Format("Request to load test %i of %i failed :(|%i", n, total, current));
 }
 
+// --- start-up ------------------------------------------------------------------------------
+
+TEST_F(RemoteE2eTest, WithRemoteControlOffTheStationRunsAndNeverConnects)
+{
+    Station().Settings().Set("TCPIPEnabled", 0u);
+    SStationOptions options;
+    options.connectTimeout = 4s; // sixteen polls of the link
+    EXPECT_FALSE(Launch(options));
+    EXPECT_FALSE(Station().Server().IsConnected());
+    // The program started on the settings file and its emulated instrument, and stays up.
+    EXPECT_TRUE(Station().Process().IsRunning()) << Station().Process().Status();
+}
+
 // --- queries --------------------------------------------------------------------------------
 
 TEST_F(RemoteE2eTest, QueriesServedByNameInAnyCaseWithStrayBlanksAndExactArgumentCounts)

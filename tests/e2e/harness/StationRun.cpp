@@ -107,7 +107,7 @@ bool CStationRun::Start(const SStationOptions& options, std::string& error)
     }
     if (!m_Process.Start(m_strProgram, options.args, env, File("station.log"), error))
         return false;
-    if (!m_Server.Accept(kConnectTimeout, [this] { return m_Process.IsRunning(); }))
+    if (!m_Server.Accept(options.connectTimeout, [this] { return m_Process.IsRunning(); }))
     {
         error = "the station's link did not connect to 127.0.0.1:" + std::to_string(m_Server.Port());
         return false;
@@ -130,7 +130,7 @@ bool CStationRun::RestartServer(std::chrono::milliseconds pause, std::string& er
     std::this_thread::sleep_for(pause);
     if (!m_Server.Listen(nPort, error))
         return false;
-    if (!m_Server.Accept(kConnectTimeout, [this] { return m_Process.IsRunning(); }))
+    if (!m_Server.Accept(SStationOptions().connectTimeout, [this] { return m_Process.IsRunning(); }))
     {
         error = "the station's link did not come back to port " + std::to_string(nPort);
         return false;

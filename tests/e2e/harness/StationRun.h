@@ -23,12 +23,13 @@ struct SStationOptions
     std::string strEmulatorConfig;
     // The program's command line after its name (a board file to open).
     std::vector<std::string> args;
+    // How long Start waits for the link to connect.
+    std::chrono::milliseconds connectTimeout{30000};
 };
 
 class CStationRun
 {
 public:
-    static constexpr std::chrono::milliseconds kConnectTimeout{30000};
     static constexpr std::chrono::milliseconds kReplyTimeout{5000};
 
     // program: the station program's path.
