@@ -430,7 +430,8 @@ void CMainFrame::UpdateIdleState()
             usb->GetSerialNumberText(s.strSerial, FALSE);
             s.nWarmUpSeconds = static_cast<int>(usb->GetWarmUpRemaining());
         }
-        s.bRemote = m_pSocket != nullptr;
+        s.bRemote = m_Remote.IsOn();
+        s.strSocketState = m_Remote.GetSocketStateText();
         s.bUnattended = m_bUnattended != 0;
         p->setText(ToQt(FormatInstrumentPane(s)));
     }
@@ -464,19 +465,6 @@ void CMainFrame::OnTimer(int nTimer)
     default:
         break;
     }
-}
-
-void CMainFrame::StartTCPIP()
-{
-    // Remote control is off until its link is configured; nothing to start.
-}
-
-void CMainFrame::StopTCPIP()
-{
-    m_timerRemote.stop();
-    m_pSocket = nullptr;
-    m_bTcpipTestPending = FALSE;
-    m_strPendingCommand.clear();
 }
 
 void CMainFrame::BringToFront()

@@ -4,6 +4,7 @@
 // waveform side by side above, the datalog below); the program's timers (instrument ping
 // and probe-verification countdown, unattended re-run, remote-control poll), the start-up
 // picture, dropped files, and the commands that have a handler on the frame.
+#include "app/remote/RemoteControl.h"
 #include "foundation/Types.h"
 #include "foundation/controls/Orvin24BitImageList.h"
 
@@ -25,12 +26,11 @@ class CZant32App;
 class CZant32Doc;
 class CZant32View;
 class CZantSplitterWnd;
-class CZantTCPIPSocket;
 class QLabel;
 class QMenu;
 class QToolBar;
 
-class CMainFrame : public QMainWindow
+class CMainFrame : public QMainWindow, public IRemoteStation
 {
     Q_OBJECT
 public:
@@ -78,9 +78,28 @@ public:
     // them their work); clears or replaces the code.
     void RunPendingAction(int code);
     int m_nLastPendingRun = 0;
-    // The remote-control link (off until remote control is configured).
+    // The remote-control link: started from the settings ("TCPIPEnabled" and the rest), its
+    // 250 ms tick asks for pending action 5 (MainFrameRemote.cpp).
     void StartTCPIP();
     void StopTCPIP();
+
+    // --- what the remote commands ask of the station (MainFrameRemote.cpp) ----------------
+    int GetTotalTests() const override;
+    int GetCurrentTest() const override;
+    void SelectTest(int nTest) override;
+    bool IsDemonstrationMode() const override;
+    bool IsInstrumentPresent() override;
+    std::string GetSerialNumberText() override;
+    std::string GetModelName() const override;
+    std::string GetProductVersion() const override;
+    bool GetAutolog() const override;
+    void SetAutolog(bool bOn) override;
+    int GetAutoAdvance() const override;
+    void SetAutoAdvance(int nMode) override;
+    bool IsModified() const override;
+    ERemoteLoad LoadBoardFile(const std::string& path) override;
+    ERemoteTestStart StartRemoteTest() override;
+    bool DatalogNow(const SRemoteBoardInfo& info, std::string& strError) override;
     // Another start of the program asked for a test.
     void OnRunTestMessage();
     int m_nRunTestMessages = 0;
@@ -140,9 +159,7 @@ public:
     COrvin24BitImageList m_ImageListNormal;   // toolbar pictures of bitmaps 253,
     COrvin24BitImageList m_ImageListHot;      // 255
     COrvin24BitImageList m_ImageListDisabled; // and 254
-    BOOL m_bTcpipTestPending = FALSE;
-    std::string m_strPendingCommand;
-    CZantTCPIPSocket* m_pSocket = nullptr; // remote-control link; nullptr while it is off
+    CRemoteControl m_Remote{*this};        // remote-control link and its command table
     QTimer m_timerPing;                    // 120
     QTimer m_timerUnattended;              // 125
     QTimer m_timerRemote;                  // 429

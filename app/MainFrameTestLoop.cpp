@@ -133,8 +133,8 @@ void CMainFrame::RunPendingAction(int code)
         RunTestAndProcess();
         break;
     case PendingRemoteCommand:
-        // The remote-command server serves the received line here.
         m_app.SetPendingAction(PendingNone);
+        m_Remote.DispatchRemoteCommand();
         break;
     default:
         break;
@@ -295,7 +295,15 @@ void CMainFrame::SignalResult(int status)
 
 void CMainFrame::RunTestAndProcess()
 {
-    if (!ExecuteTest())
+    const BOOL bMeasured = ExecuteTest();
+    // A remote test command gets its reply now: a new result only when this run stored one.
+    if (m_Remote.IsTestReplyOwed())
+    {
+        const CTestSetup* pRun = m_doc.GetCurrentTest();
+        m_Remote.TcpipSendTestReply(pRun ? CRemoteControl::MakeTestOutcome(m_doc.m_nCurrentTest, *pRun, bMeasured != 0)
+                                         : SRemoteTestOutcome());
+    }
+    if (!bMeasured)
         m_bTestBusy = FALSE;
     else if (CTestSetup* pTest = m_doc.GetCurrentTest())
     {
@@ -325,7 +333,6 @@ void CMainFrame::RunTestAndProcess()
     }
     else
         m_bTestBusy = FALSE;
-    // The remote-control link sends the reply of a remote test command that waits for it.
 }
 
 // --- unattended testing -------------------------------------------------------------------

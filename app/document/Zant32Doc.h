@@ -157,8 +157,10 @@ public:
     // Logs the current board: one record per test appended to the datalog, then the
     // autosaved waveform files, snapshot and printout the information asks for, then the
     // board cleared; hint 16. Without bAsk the texts that are not null replace serial
-    // number, job number, barcode and user field 1.
-    void UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* jobNumber, const char* barcode,
+    // number, job number, barcode and user field 1. FALSE when the board was not logged
+    // (refused, cancelled, or the datalog could not be opened or written; the message says
+    // which); TRUE when it was logged or there was nothing to log.
+    BOOL UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* jobNumber, const char* barcode,
                        const char* userField1);
     // The board information; with bAsk from the remembered values through the information
     // dialog (FALSE when cancelled), else dated now with empty board numbers.

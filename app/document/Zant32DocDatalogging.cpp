@@ -8,9 +8,11 @@
 #include "app/Zant32App.h"
 #include "app/dialogs/DatalogInfoDlg.h"
 #include "app/dialogs/DatalogLineEditDlg.h"
+#include "app/document/BoardArchive.h"
 #include "app/document/DatalogFile.h"
 #include "app/document/DatalogInfo.h"
 #include "app/document/DatalogUpdateHint.h"
+#include "foundation/FileException.h"
 #include "foundation/GenerateNextFilename.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
@@ -61,19 +63,19 @@ BOOL CZant32Doc::AdvanceToNextTest(int)
 
 // --- logging the board --------------------------------------------------------------------
 
-void CZant32Doc::UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* jobNumber, const char* barcode,
+BOOL CZant32Doc::UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* jobNumber, const char* barcode,
                                const char* userField1)
 {
     if (m_Tests.empty() || m_BoardLines.empty())
-        return;
+        return TRUE;
     if (IsModified() && m_bTestListChanged)
     {
         CPrompt::Message(LoadStr(192), MB_OK | MB_ICONEXCLAMATION);
-        return;
+        return FALSE;
     }
     CDatalogInfo info;
     if (!FillDatalogInfo(info, bAsk))
-        return;
+        return FALSE;
     if (!bAsk)
     {
         if (serialNumber)
@@ -88,14 +90,25 @@ void CZant32Doc::UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* 
 
     CDatalogFile file;
     file.m_Captions = StationCaptions();
-    if (!file.OpenDatalog(GetDatalogFilePath(TRUE).c_str()))
-        return;
+    const std::string path = GetDatalogFilePath(TRUE);
+    if (!file.OpenDatalog(path.c_str()))
+        return FALSE;
     const int nFirst = static_cast<int>(m_DatalogLines.size());
     std::vector<CDatalogLine> lines;
     lines.reserve(m_Tests.size());
     for (const auto& test : m_Tests)
         lines.emplace_back(*test, m_Groups, info);
-    file.AppendBoard(lines);
+    try
+    {
+        file.AppendBoard(lines);
+    }
+    catch (const CFileException&)
+    {
+        // The board's lines are not in the datalog: keep the board and its results.
+        file.Close();
+        CBoardArchive::ShowAccessMessage(path);
+        return FALSE;
+    }
     m_DatalogLines.insert(m_DatalogLines.end(), lines.begin(), lines.end());
     file.Close();
 
@@ -109,6 +122,7 @@ void CZant32Doc::UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* 
     ClearAllWaveforms();
     const CDatalogUpdateHint hint(CDatalogUpdateHint::DatalogLinesAppended, nFirst, static_cast<int>(lines.size()));
     UpdateAllViews(nullptr, HintDatalog, &hint);
+    return TRUE;
 }
 
 BOOL CZant32Doc::FillDatalogInfo(CDatalogInfo& info, BOOL bAsk)

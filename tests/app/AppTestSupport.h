@@ -24,6 +24,8 @@ namespace zant::test
 {
 
 // A fresh settings file for the length of a test (the previous one is named again after it).
+// Remote control is switched off in it unless a test's values switch it on, so no test's
+// program reaches out to a controller on this machine.
 class CFreshSettings
 {
 public:
@@ -32,6 +34,7 @@ public:
         const char* old = std::getenv("ZANT_REGISTRY_FILE");
         m_strOld = old ? old : "";
         ::setenv("ZANT_REGISTRY_FILE", m_strPath.c_str(), 1);
+        Write("");
     }
     ~CFreshSettings() { ::setenv("ZANT_REGISTRY_FILE", m_strOld.c_str(), 1); }
     CFreshSettings(const CFreshSettings&) = delete;
@@ -43,8 +46,10 @@ public:
     // Writes the settings file in the export format; body holds the lines after the header.
     void Write(const std::string& settingsValues, const std::string& more = "") const
     {
+        const std::string remoteOff =
+            settingsValues.find("\"TCPIPEnabled\"") == std::string::npos ? "\"TCPIPEnabled\"=dword:00000000\r\n" : "";
         WriteFile(m_strPath, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvin\\Orvin VIDOZ9i\\Settings]\r\n" +
-                                 settingsValues + "\r\n" + more);
+                                 remoteOff + settingsValues + "\r\n" + more);
     }
 
 private:

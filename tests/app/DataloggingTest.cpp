@@ -157,8 +157,8 @@ TEST_F(DataloggingTest, TheEndOfABoardWithAutologAsksAppendsSavesAndClears)
     EXPECT_EQ(last.datalog.m_nFirst, 0);
     EXPECT_EQ(last.datalog.m_nCount, 3);
 
-    // A second request finds nothing to log.
-    Doc().UpdateDatalog(FALSE, nullptr, nullptr, nullptr, nullptr);
+    // A second request finds nothing to log, which is no failure.
+    EXPECT_TRUE(Doc().UpdateDatalog(FALSE, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(Records().size(), 3u);
 }
 
@@ -207,7 +207,7 @@ TEST_F(DataloggingTest, NothingIsLoggedWhenTheBoardCannotBe)
     Measure({0});
 
     // The information dialog cancelled: the board stays.
-    Doc().UpdateDatalog(TRUE, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(Doc().UpdateDatalog(TRUE, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(m_dialogs.m_shown, std::vector<std::string>{"CDatalogInfoDlg"});
     EXPECT_TRUE(Records().empty());
     EXPECT_TRUE(Doc().GetTest(0).m_wfMeasured.m_bValid);
@@ -215,14 +215,14 @@ TEST_F(DataloggingTest, NothingIsLoggedWhenTheBoardCannotBe)
 
     // A changed test list not yet saved: message 192.
     Doc().SetModified(TRUE, TRUE);
-    Doc().UpdateDatalog(FALSE, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(Doc().UpdateDatalog(FALSE, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(m_prompt.m_messages, std::vector<std::string>{LoadStr(192)});
     EXPECT_TRUE(Records().empty());
     Doc().m_bTestListChanged = FALSE;
 
     // A datalog that cannot be opened (a folder of its name): its message, the board stays.
     std::filesystem::create_directory(Doc().GetDatalogFilePath(TRUE));
-    Doc().UpdateDatalog(FALSE, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(Doc().UpdateDatalog(FALSE, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(m_prompt.m_messages.size(), 2u);
     EXPECT_TRUE(Doc().GetTest(0).m_wfMeasured.m_bValid);
     EXPECT_TRUE(Doc().m_DatalogLines.empty());
