@@ -102,6 +102,16 @@ bool WriteExampleBoard(const std::string& path, const std::vector<std::string>& 
 #endif
 }
 
+std::string Ok(const std::string& command, const std::string& values = "")
+{
+    return "ZANT_1|" + command + "|NoError|" + (values.empty() ? "" : "|" + values);
+}
+
+std::string Err(const std::string& command, const std::string& text)
+{
+    return "ZANT_1|" + command + "|Error|" + text;
+}
+
 const std::vector<std::string> kBoardTests = {"Trace A 50R", "Trace B 50R", "Trace C 50R"};
 
 class RemoteE2eTest : public testing::Test
@@ -159,18 +169,22 @@ protected:
         EXPECT_FALSE(line.has_value()) << "unexpected line \"" << line.value_or("") << "\"";
     }
 
+    // Starts on the example board and loads each named file of the board folder: each load fails
+    // without asking anything at the station and leaves the open board as it was.
+    void ExpectLoadErrorsKeepingTheBoard(const std::vector<std::string>& names)
+    {
+        ASSERT_TRUE(LaunchWithBoard());
+        for (const std::string& name : names)
+        {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(Reply("ZANTSetCurrentFile|" + Station().File("boards/" + name)),
+                      Err("ZANTSetCurrentFile", "File Load Error!"));
+            EXPECT_EQ(Reply("ZANTGetTotalTests"), Ok("ZANTGetTotalTests", "3"));
+        }
+    }
+
     std::unique_ptr<CStationRun> m_pStation;
 };
-
-std::string Ok(const std::string& command, const std::string& values = "")
-{
-    return "ZANT_1|" + command + "|NoError|" + (values.empty() ? "" : "|" + values);
-}
-
-std::string Err(const std::string& command, const std::string& text)
-{
-    return "ZANT_1|" + command + "|Error|" + text;
-}
 
 std::string LoadTestError(const std::string& command, int n, int total, int current)
 {
@@ -383,15 +397,7 @@ TEST_F(RemoteE2eTest, FileLoadOfAnUnreadableFileKeepsTheBoard)
     ASSERT_GT(whole.size(), 40u);
     zant::test::WriteFile(station.File("boards/cut.zif"), whole.substr(0, whole.size() / 2));
     zant::test::WriteFile(station.File("boards/garbage.zif"), std::string(300, '\x7f'));
-    ASSERT_TRUE(LaunchWithBoard());
-    for (const char* name : {"cut.zif", "garbage.zif"})
-    {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(Reply("ZANTSetCurrentFile|" + station.File(std::string("boards/") + name)),
-                  Err("ZANTSetCurrentFile", "File Load Error!"));
-        // Nobody was asked anything at the station, and the open board is the one before.
-        EXPECT_EQ(Reply("ZANTGetTotalTests"), Ok("ZANTGetTotalTests", "3"));
-    }
+    ExpectLoadErrorsKeepingTheBoard({"cut.zif", "garbage.zif"});
 }
 
 TEST_F(RemoteE2eTest, FileLoadOfAFileKindTheProgramDoesNotReadKeepsTheBoard)
@@ -402,14 +408,7 @@ TEST_F(RemoteE2eTest, FileLoadOfAFileKindTheProgramDoesNotReadKeepsTheBoard)
     CStationRun& station = Station();
     zant::test::WriteFile(station.File("boards/notes.txt"), "not a board\r\n");
     zant::test::WriteFile(station.File("boards/old.tst"), "old test file\r\n");
-    ASSERT_TRUE(LaunchWithBoard());
-    for (const char* name : {"notes.txt", "old.tst"})
-    {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(Reply("ZANTSetCurrentFile|" + station.File(std::string("boards/") + name)),
-                  Err("ZANTSetCurrentFile", "File Load Error!"));
-        EXPECT_EQ(Reply("ZANTGetTotalTests"), Ok("ZANTGetTotalTests", "3"));
-    }
+    ExpectLoadErrorsKeepingTheBoard({"notes.txt", "old.tst"});
 }
 
 // --- test runs ------------------------------------------------------------------------------
