@@ -3,6 +3,7 @@
 // demonstration mode) with its minimum duration, the evaluation and storage of the result,
 // the pass and fail signals, the unbalance warning, and the unattended mode.
 #include "app/MainFrame.h"
+#include "app/remote/RemotePrompt.h"
 
 #include "app/AppSettings.h"
 #include "app/SoundPlayer.h"
@@ -295,6 +296,7 @@ void CMainFrame::SignalResult(int status)
 
 void CMainFrame::RunTestAndProcess()
 {
+    std::unique_ptr<CRemotePrompt> remotePrompt = m_Remote.RoutePromptForOwedTest();
     const BOOL bMeasured = ExecuteTest();
     // A remote test command gets its reply now: a new result only when this run stored one.
     if (m_Remote.IsTestReplyOwed())
@@ -303,6 +305,7 @@ void CMainFrame::RunTestAndProcess()
         m_Remote.TcpipSendTestReply(pRun ? CRemoteControl::MakeTestOutcome(m_doc.m_nCurrentTest, *pRun, bMeasured != 0)
                                          : SRemoteTestOutcome());
     }
+    remotePrompt.reset();
     if (!bMeasured)
         m_bTestBusy = FALSE;
     else if (CTestSetup* pTest = m_doc.GetCurrentTest())

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Zant32App.h"
+#include "app/document/BoardArchive.h"
 #include "app/document/Zant32Doc.h"
 #include "app/remote/RemoteSettings.h"
 #include "foundation/FileVersionInfo.h"
@@ -98,6 +99,14 @@ bool CMainFrame::IsModified() const
 
 ERemoteLoad CMainFrame::LoadBoardFile(const std::string& path)
 {
+    // A kind of file the program does not read is no board for the controller: the open
+    // board stays (the File menu's refusal opens an empty board instead).
+    const CBoardArchive::FileKind kind = CBoardArchive::GetFileKind(path);
+    if (kind == CBoardArchive::fileOldTest || kind == CBoardArchive::fileUnknown)
+    {
+        CBoardArchive::ShowRefusedMessage(path);
+        return ERemoteLoad::LoadError;
+    }
     // The controller asked for this board: the open board's changes go without a question.
     m_doc.SetModifiedFlag(FALSE);
     return m_app.OpenDocumentFile(path) ? ERemoteLoad::Loaded : ERemoteLoad::LoadError;

@@ -234,6 +234,13 @@ void CRemoteControl::TcpipTest(const std::vector<std::string>& request, std::vec
     m_strPendingCommand.clear();
 }
 
+std::unique_ptr<CRemotePrompt> CRemoteControl::RoutePromptForOwedTest() const
+{
+    if (!m_bTcpipTestPending)
+        return nullptr;
+    return std::make_unique<CRemotePrompt>(m_pSocket.get());
+}
+
 void CRemoteControl::TcpipSendTestReply(const SRemoteTestOutcome& outcome)
 {
     if (!m_bTcpipTestPending)

@@ -404,7 +404,6 @@ TEST_F(RemoteE2eTest, FileLoadOfAFileKindTheProgramDoesNotReadKeepsTheBoard)
 {
     NEEDS_REMOTE();
     NEEDS_BOARDFILES();
-    GTEST_SKIP() << "Zant32 opens a refused file kind (.txt, .tst) as an empty board and replies NoError";
     CStationRun& station = Station();
     zant::test::WriteFile(station.File("boards/notes.txt"), "not a board\r\n");
     zant::test::WriteFile(station.File("boards/old.tst"), "old test file\r\n");
@@ -481,8 +480,6 @@ TEST_F(RemoteE2eTest, FailedMeasurementRepliesWithoutValues)
     NEEDS_INSTRUMENT();
     NEEDS_BOARDFILES();
     NEEDS_TESTLOOP();
-    GTEST_SKIP() << "Zant32 shows a failed measurement's message box at the station during a remote test, so the "
-                    "owed reply waits for somebody to close it";
     // A full scale far below one sample interval: no acquisition can give the trace, so the
     // measurement fails and the run stores no result.
     const std::string board = Station().File("boards/narrow.zif");
