@@ -163,6 +163,21 @@ void CTDRCalculations::Resample(const std::vector<double>& src, std::vector<doub
     }
 }
 
+namespace
+{
+
+// The sums of the first n values of x and of y, in order.
+void SumBoth(const std::vector<double>& x, const std::vector<double>& y, std::size_t n, double& sx, double& sy)
+{
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        sx += x[i];
+        sy += y[i];
+    }
+}
+
+} // namespace
+
 void CTDRCalculations::LinearRegression(const std::vector<double>& x, const std::vector<double>& y, double& dSlope,
                                         double& dIntercept)
 {
@@ -172,11 +187,7 @@ void CTDRCalculations::LinearRegression(const std::vector<double>& x, const std:
     const double dN = static_cast<double>(n);
     double sx = 0.0;
     double sy = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        sx += x[i];
-        sy += y[i];
-    }
+    SumBoth(x, y, n, sx, sy);
     const double meanX = sx / dN;
     double sxx = 0.0;
     double sxy = 0.0;
@@ -198,11 +209,7 @@ double CTDRCalculations::CorrelationR2(const std::vector<double>& x, const std::
     const double dN = static_cast<double>(n);
     double sx = 0.0;
     double sy = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        sx += x[i];
-        sy += y[i];
-    }
+    SumBoth(x, y, n, sx, sy);
     const double meanX = sx / dN;
     const double meanY = sy / dN;
     double sxx = 0.0;
