@@ -5,7 +5,9 @@ namespace zant::resources
 {
 
 const StringRow kStringRows[] = {
+#define ZSTR(name, id, text) {id, text},
 #include "StringTableRows.inc"
+#undef ZSTR
 };
 
 const std::size_t kStringRowCount = sizeof(kStringRows) / sizeof(kStringRows[0]);

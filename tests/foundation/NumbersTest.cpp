@@ -2,6 +2,7 @@
 #include "foundation/StringTable.h"
 #include "platform/TextEncoding.h"
 #include "resources/StringTableData.h"
+#include "resources/StringIds.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,9 @@ TEST(StringTable, OneIdHasOneTextAndLanguageOverrides)
     for (std::size_t i = 0; i < zant::resources::kStringRowCount; ++i)
     {
         const auto& row = zant::resources::kStringRows[i];
-        auto [it, added] = seen.emplace(row.id, row.text);
-        EXPECT_TRUE(added || it->second == row.text) << "id " << row.id << " has two texts";
+        EXPECT_TRUE(seen.emplace(row.id, row.text).second) << "id " << row.id << " stands twice";
     }
-    EXPECT_EQ(LoadStr(452), "None");
+    EXPECT_EQ(LoadStr(IDS_NONE), "None");
     CStringTable::SetOverrides({{452, "Keine"}});
     EXPECT_EQ(LoadStr(452), "Keine");
     CStringTable::SetOverrides({});
