@@ -5,6 +5,7 @@
 #include "app/SplashWnd.h"
 #include "app/Zant32App.h"
 #include "app/ZantSplitterWnd.h"
+#include "app/commands/BoardCommands.h"
 #include "app/document/Zant32Doc.h"
 #include "app/views/AppBitmaps.h"
 #include "app/views/DatalogView.h"
@@ -333,8 +334,8 @@ void CMainFrame::InstallFrameCommands()
                 a.setChecked(m_nAutoAdvance == mode);
             });
     SetCommandHandler(32865, [this] { m_app.RunReportGenerator(m_doc.GetDatalogFilePath(TRUE).c_str()); });
-    SetCommandHandler(32883, [this] { m_doc.EditBoardDetails(FALSE); });
-    SetCommandHandler(32912, [this] { m_doc.EditGroups(); });
+    SetCommandHandler(32883, [this] { CBoardCommands::EditBoardDetails(m_doc, FALSE, this); });
+    SetCommandHandler(32912, [this] { CBoardCommands::EditGroups(m_doc, this); });
     SetCommandHandler(
         59392, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); },
         [this](QAction& a)

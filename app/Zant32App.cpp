@@ -8,6 +8,9 @@
 #include "app/QtText.h"
 #include "app/SingleInstance.h"
 #include "app/SplashWnd.h"
+#include "app/commands/BoardCommands.h"
+#include "app/commands/DatalogCommands.h"
+#include "app/commands/FileCommands.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/HardwareWarningDlg.h"
 #include "app/dialogs/OperatorPermissions.h"
@@ -108,7 +111,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     ReadFirstSettings();
 
     // The document with its frame and panes, an empty board until a file is opened below.
-    m_pDocument = std::make_unique<CZant32Doc>();
+    m_pDocument = std::make_unique<CZant32Doc>(this);
     m_pDocument->OnNewDocument();
     m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
     m_pMainFrame->resize(1280, 800);
@@ -252,13 +255,13 @@ BOOL CZant32App::OnIdle(long)
     case PendingShowBoardDetails:
     case PendingEditBoardDetails:
         if (m_pDocument)
-            m_pDocument->EditBoardDetails(code == PendingShowBoardDetails ? TRUE : FALSE);
+            CBoardCommands::EditBoardDetails(*m_pDocument, code == PendingShowBoardDetails ? TRUE : FALSE);
         m_nPendingAction = PendingNone;
         break;
     case PendingImportInfo:
         m_nPendingAction = PendingNone;
         if (m_pDocument)
-            m_pDocument->PromptImportInformation();
+            CFileCommands::PromptImportInformation(*m_pDocument);
         break;
     default:
         break;
@@ -470,19 +473,19 @@ void CZant32App::OnFileOpen()
 
 void CZant32App::OnAppAbout()
 {
-    CAboutDlg dlg(m_pMainFrame.get());
+    CAboutDlg dlg(GetInstrument(), m_nInstrumentModel, m_pMainFrame.get());
     dlg.DoModal();
 }
 
 void CZant32App::OnVisitWebsite()
 {
-    CAboutDlg dlg(m_pMainFrame.get());
+    CAboutDlg dlg(GetInstrument(), m_nInstrumentModel, m_pMainFrame.get());
     dlg.m_linkWebsite->OpenLink();
 }
 
 void CZant32App::OnCheckForUpdates()
 {
-    CAboutDlg dlg(m_pMainFrame.get());
+    CAboutDlg dlg(GetInstrument(), m_nInstrumentModel, m_pMainFrame.get());
     dlg.m_linkUpdates->OpenLink();
 }
 
@@ -510,6 +513,47 @@ BOOL CZant32App::CheckPassword(UINT promptId)
     if (CPasswordStore::CheckAndUpgrade(CPasswordStore::kOperatorValue, dlg.m_strPassword))
         m_nAccessLevel = AccessOperator;
     return TRUE;
+}
+
+// --- what the document asks of the station ------------------------------------------------
+
+void CZant32App::OnBoardLoaded(BOOL bNeedsImportInformation, BOOL bHasNotes)
+{
+    if (bNeedsImportInformation)
+        SetPendingAction(PendingImportInfo);
+    if (bHasNotes && CAppSettings::GetDWORD("ShowNotesOnFileLoad", 1) != 0)
+        RequestPendingAction(PendingShowBoardDetails);
+}
+
+ColumnCaptions CZant32App::GetColumnCaptions() const
+{
+    ColumnCaptions captions;
+    for (int i = 0; i < 4; ++i)
+        captions.m_strUserField[static_cast<std::size_t>(i)] = m_strUserField[i];
+    captions.m_strDateFormat = m_strDateFormat;
+    return captions;
+}
+
+void CZant32App::StartNewBoard(BOOL bClearPending)
+{
+    OnFileNew();
+    if (bClearPending)
+        SetPendingAction(PendingNone);
+}
+
+BOOL CZant32App::AskBoardInformation(CDatalogInfo& info, std::vector<CDatalogLine>& lines, const std::string& boardPath)
+{
+    return CDatalogCommands::AskBoardInformation(*this, info, lines, boardPath);
+}
+
+CBoardArchive::DatalogChoice CZant32App::AskDatalogBeforeSave(const std::string& oldName, const std::string& newName)
+{
+    return CFileCommands::AskDatalogBeforeSave(oldName, newName);
+}
+
+std::string CZant32App::AskWaveformNotes()
+{
+    return CFileCommands::AskWaveformNotes();
 }
 
 BOOL CZant32App::CheckAccessLevel(int nLevel)

@@ -6,6 +6,7 @@
 // runs the one pending action from the idle runner, never inside a command or a timer.
 #include "app/AccessLevel.h"
 #include "app/PendingAction.h"
+#include "app/document/DocumentHost.h"
 #include "app/views/ColorListArr.h"
 #include "foundation/Types.h"
 
@@ -33,7 +34,7 @@ class QTranslator;
 extern QPoint g_ptTestEditorDlgPos;
 extern QPoint g_ptDatalogInfoDlgPos;
 
-class CZant32App : public QObject
+class CZant32App : public QObject, public IDocumentHost
 {
     Q_OBJECT
 public:
@@ -76,7 +77,7 @@ public:
     // Drive and directory of the running program, ending in "/".
     static std::string GetExeDirectory();
     // The current colour of the scheme item whose name has string id itemId; 0 when none.
-    COLORREF GetColour(UINT itemId) const;
+    COLORREF GetColour(UINT itemId) const override;
     const CStatusImageList* GetImageList() const { return m_pImageList.get(); }
 
     // --- instrument -------------------------------------------------------------------------
@@ -90,7 +91,7 @@ public:
     // The instrument's stored present flag; no hardware access.
     bool IsInstrumentPresent() const;
     // Shows the test's channels on the instrument (all off for nullptr).
-    void SelectTestChannel(CTestSetup* pTest);
+    void SelectTestChannel(CTestSetup* pTest) override;
     // TRUE when the emulated instrument is asked for (ZANT_USB=emulator or the setting); it is
     // then set up once per run, as ZANT_EMULATOR_CONFIG describes or as the commissioned
     // instrument with 50-ohm coupons.
@@ -119,12 +120,25 @@ public:
     // The password prompt; FALSE only when cancelled.
     BOOL CheckPassword(UINT promptId);
     // TRUE when the level satisfies nLevel (1 or 2), after a prompt when needed.
-    BOOL CheckAccessLevel(int nLevel);
+    BOOL CheckAccessLevel(int nLevel) override;
     // The edit rights of the current level, after a prompt when asked; nullptr for none.
     COperatorPermissions* GetPermissions(BOOL bPromptOperator, BOOL bPromptIfNone);
     // TRUE when an administrator or operator password is set.
     static bool IsAnyPasswordSet();
     void OnLogoff() { m_nAccessLevel = AccessNone; }
+
+    // --- what the document asks of the station (DocumentHost.h) -------------------------------
+    void OnBoardEmptied() override { m_bProbeVerifyDue = TRUE; }
+    void OnBoardLoaded(BOOL bNeedsImportInformation, BOOL bHasNotes) override;
+    std::string GetDatalogFolder() const override { return m_strLogfileDir; }
+    ColumnCaptions GetColumnCaptions() const override;
+    std::string GetStationID() const override { return m_strStationID; }
+    BOOL ConfirmsWaveformClear() const override { return m_bConfirmWaveformClear; }
+    void StartNewBoard(BOOL bClearPending) override;
+    BOOL AskBoardInformation(CDatalogInfo& info, std::vector<CDatalogLine>& lines,
+                             const std::string& boardPath) override;
+    CBoardArchive::DatalogChoice AskDatalogBeforeSave(const std::string& oldName, const std::string& newName) override;
+    std::string AskWaveformNotes() override;
 
     // --- language and fonts -------------------------------------------------------------------
     // Loads the language file named by "Language" from the "lang" folder of exeDir.

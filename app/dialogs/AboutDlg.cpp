@@ -1,7 +1,6 @@
 #include "app/dialogs/AboutDlg.h"
 
 #include "app/QtText.h"
-#include "app/Zant32App.h"
 #include "foundation/FilePath.h"
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
@@ -62,7 +61,8 @@ std::string BuildDate()
 
 } // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CZantDialog("About ZANT", parent)
+CAboutDlg::CAboutDlg(CZantUSB* pInstrument, int nModel, QWidget* parent)
+    : CZantDialog("About ZANT", parent), m_pInstrument(pInstrument), m_nModel(nModel)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -172,11 +172,10 @@ std::vector<std::string> CAboutDlg::SoftwareInfoLines(const std::string& exePath
 CAboutDlg::SHardware CAboutDlg::ReadHardware() const
 {
     SHardware hw;
-    CZant32App* app = CZant32App::Get();
-    CZantUSB* usb = app ? app->GetInstrument() : nullptr;
+    CZantUSB* usb = m_pInstrument;
     if (!usb)
     {
-        hw.strModel = CZantHardwareStatus::GetModelName(app && app->m_nInstrumentModel == 9 ? 9 : 7);
+        hw.strModel = CZantHardwareStatus::GetModelName(m_nModel == 9 ? 9 : 7);
         hw.strVersion = zant::Format("Fw-%03i, Hw-%03i, BSn-%i", 0, 0, 0);
         return hw;
     }
@@ -222,8 +221,7 @@ void CAboutDlg::OnHardwareInfo()
 {
     // The instrument's status report, read afresh; an empty block without an instrument object.
     std::vector<std::string> lines;
-    CZant32App* app = CZant32App::Get();
-    CZantUSB* usb = app ? app->GetInstrument() : nullptr;
+    CZantUSB* usb = m_pInstrument;
     const CZantHardwareStatus* status = usb ? usb->GetHardwareStatus(TRUE) : nullptr;
     (status ? *status : CZantHardwareStatus()).GetReportLines(lines, static_cast<std::int64_t>(std::time(nullptr)));
     SetLines(lines);

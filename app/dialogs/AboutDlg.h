@@ -12,6 +12,7 @@
 #include <vector>
 
 class CHotLink;
+class CZantUSB;
 class COrvinWorm;
 class QLabel;
 class QPushButton;
@@ -39,7 +40,9 @@ public:
         int nOperations[4] = {};
     };
 
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    // pInstrument: the station's instrument object (nullptr: none), nModel the model the
+    // station chose (7 or 9) for the text shown without one.
+    explicit CAboutDlg(CZantUSB* pInstrument = nullptr, int nModel = 7, QWidget* parent = nullptr);
     void OnInitDialog() override;
 
     void OnSoftwareInfo();
@@ -66,4 +69,8 @@ public:
     QPushButton* m_pHardware = nullptr; // 1467
     QPushButton* m_pSoftware = nullptr; // 1239
     QLabel* m_pCopyright = nullptr;     // 1628
+
+private:
+    CZantUSB* m_pInstrument = nullptr;
+    int m_nModel = 7;
 };

@@ -1,16 +1,12 @@
 #include "app/document/Zant32Doc.h"
 
-#include "app/AppSettings.h"
-#include "app/QtText.h"
-#include "app/Zant32App.h"
-#include "app/dialogs/BoardSetupDlg.h"
-#include "app/dialogs/GroupTestDlg.h"
 #include "app/document/DatalogFile.h"
-#include "app/views/ZantView.h"
 #include "foundation/FilePath.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
+#include "foundation/RegWrap.h"
 #include "foundation/StringTable.h"
+#include "platform/TextEncoding.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -42,6 +38,32 @@ std::string LowerExt(const std::string& path)
     return ext;
 }
 
+// The answers of a station without an application: nothing beyond what needs no access, no
+// folders or captions of its own, every question cancelled.
+class CDetachedHost final : public IDocumentHost
+{
+public:
+    BOOL CheckAccessLevel(int) override { return FALSE; }
+    void OnBoardEmptied() override {}
+    void OnBoardLoaded(BOOL, BOOL) override {}
+    void SelectTestChannel(CTestSetup*) override {}
+    std::string GetDatalogFolder() const override { return {}; }
+    ColumnCaptions GetColumnCaptions() const override { return {}; }
+    std::string GetStationID() const override { return {}; }
+    COLORREF GetColour(UINT) const override { return 0; }
+    BOOL ConfirmsWaveformClear() const override { return FALSE; }
+    void StartNewBoard(BOOL) override {}
+    BOOL AskBoardInformation(CDatalogInfo&, std::vector<CDatalogLine>&, const std::string&) override
+    {
+        return FALSE;
+    }
+    CBoardArchive::DatalogChoice AskDatalogBeforeSave(const std::string&, const std::string&) override
+    {
+        return CBoardArchive::datalogCancel;
+    }
+    std::string AskWaveformNotes() override { return {}; }
+};
+
 } // namespace
 
 int GetTestStatusImageIndex(int testStatus, int groupStatus)
@@ -54,63 +76,74 @@ int GetTestStatusBitmapId(int testStatus, int groupStatus)
     return kStatusBitmaps[StatusTableIndex(testStatus, groupStatus)];
 }
 
-CZant32Doc::CZant32Doc()
+CZant32Doc::CZant32Doc(IDocumentHost* pHost) : m_pHost(pHost)
 {
-    m_bAutolog = CAppSettings::GetDWORD("Autolog", 0) != 0 ? TRUE : FALSE;
-    m_strLastBarcode = CAppSettings::GetString("DatalogLastBarcode", "");
-    m_strLastDatecode = CAppSettings::GetString("DatalogLastDatecode", "");
-    m_strLastJobNumber = CAppSettings::GetString("DatalogLastJobNumber", "");
-    m_strLastOperator = CAppSettings::GetString("DatalogLastOperator", "");
-    m_strLastSerialNumber = CAppSettings::GetString("DatalogLastSerialNumber", "");
+    // The values the document remembers across runs, under the program's settings key.
+    CRegWrap settings(kZantSettingsKey, HKEY_CURRENT_USER);
+    DWORD autolog = 0;
+    settings.ReadDWORD("Autolog", &autolog, 0);
+    m_bAutolog = autolog != 0 ? TRUE : FALSE;
+    settings.ReadString("DatalogLastBarcode", m_strLastBarcode, "");
+    settings.ReadString("DatalogLastDatecode", m_strLastDatecode, "");
+    settings.ReadString("DatalogLastJobNumber", m_strLastJobNumber, "");
+    settings.ReadString("DatalogLastOperator", m_strLastOperator, "");
+    settings.ReadString("DatalogLastSerialNumber", m_strLastSerialNumber, "");
 }
 
 CZant32Doc::~CZant32Doc()
 {
-    CAppSettings::SetDWORD("Autolog", m_bAutolog ? 1 : 0);
-    CAppSettings::SetString("DatalogLastBarcode", m_strLastBarcode);
-    CAppSettings::SetString("DatalogLastDatecode", m_strLastDatecode);
-    CAppSettings::SetString("DatalogLastJobNumber", m_strLastJobNumber);
-    CAppSettings::SetString("DatalogLastOperator", m_strLastOperator);
-    CAppSettings::SetString("DatalogLastSerialNumber", m_strLastSerialNumber);
-    for (CZantView* view : std::vector<CZantView*>(m_Views))
-        view->SetDocument(nullptr);
+    CRegWrap settings(kZantSettingsKey, HKEY_CURRENT_USER);
+    settings.WriteDWORD("Autolog", m_bAutolog ? 1 : 0);
+    settings.WriteString("DatalogLastBarcode", m_strLastBarcode.c_str());
+    settings.WriteString("DatalogLastDatecode", m_strLastDatecode.c_str());
+    settings.WriteString("DatalogLastJobNumber", m_strLastJobNumber.c_str());
+    settings.WriteString("DatalogLastOperator", m_strLastOperator.c_str());
+    settings.WriteString("DatalogLastSerialNumber", m_strLastSerialNumber.c_str());
+    for (IDocumentPane* view : std::vector<IDocumentPane*>(m_Views))
+        view->SetPaneDocument(nullptr);
+}
+
+IDocumentHost& CZant32Doc::Host() const
+{
+    static CDetachedHost detached;
+    return m_pHost != nullptr ? *m_pHost : detached;
 }
 
 // --- panes --------------------------------------------------------------------------------
 
-void CZant32Doc::AddView(CZantView* pView)
+void CZant32Doc::AddView(IDocumentPane* pView)
 {
     if (pView && std::find(m_Views.begin(), m_Views.end(), pView) == m_Views.end())
     {
         m_Views.push_back(pView);
-        if (pView->GetDocument() != this)
-            pView->SetDocument(this);
+        if (pView->GetPaneDocument() != this)
+            pView->SetPaneDocument(this);
     }
 }
 
-void CZant32Doc::RemoveView(CZantView* pView)
+void CZant32Doc::RemoveView(IDocumentPane* pView)
 {
     auto it = std::find(m_Views.begin(), m_Views.end(), pView);
     if (it == m_Views.end())
         return;
     m_Views.erase(it);
-    if (pView->GetDocument() == this)
-        pView->SetDocument(nullptr);
+    if (pView->GetPaneDocument() == this)
+        pView->SetPaneDocument(nullptr);
 }
 
-void CZant32Doc::UpdateAllViews(CZantView* pSender, int nHint, const CUpdateHintObject* pHint)
+void CZant32Doc::UpdateAllViews(IDocumentPane* pSender, int nHint, const CUpdateHintObject* pHint)
 {
     // A pane may leave the document while it handles the hint: walk a copy.
-    const std::vector<CZantView*> views = m_Views;
-    for (CZantView* view : views)
+    const std::vector<IDocumentPane*> views = m_Views;
+    for (IDocumentPane* view : views)
         if (view != pSender && std::find(m_Views.begin(), m_Views.end(), view) != m_Views.end())
-            view->OnUpdate(pSender, nHint, pHint);
+            view->OnDocumentUpdate(pSender, nHint, pHint);
 }
 
-CZantView* CZant32Doc::FindView(const QMetaObject& cls) const
+IDocumentPane* CZant32Doc::FindView(const QMetaObject& cls) const
 {
-    for (CZantView* view : m_Views)
-        if (view->metaObject()->inherits(&cls))
+    for (IDocumentPane* view : m_Views)
+        if (view->IsPaneOf(cls))
             return view;
     return nullptr;
 }
@@ -142,8 +175,7 @@ void CZant32Doc::SetModified(BOOL bTestListChanged, BOOL bModified)
 
 void CZant32Doc::DeleteContents()
 {
-    if (CZant32App* app = CZant32App::Get())
-        app->m_bProbeVerifyDue = TRUE;
+    Host().OnBoardEmptied();
     m_Tests.clear();
     m_Timestamp = static_cast<std::int64_t>(std::time(nullptr));
     m_nCurrentTest = -1;
@@ -261,8 +293,7 @@ void CZant32Doc::DeleteSelectedTests(BOOL bToCutBuffer)
 
 void CZant32Doc::SetInstrumentChannelsForCurrentTest()
 {
-    if (CZant32App* app = CZant32App::Get())
-        app->SelectTestChannel(GetCurrentTest());
+    Host().SelectTestChannel(GetCurrentTest());
 }
 
 void CZant32Doc::ResetAllTestResults()
@@ -373,20 +404,6 @@ void CZant32Doc::UpdateGroupSpread(int group)
     }
 }
 
-void CZant32Doc::EditGroups()
-{
-    CZant32App* app = CZant32App::Get();
-    if (!app || !app->CheckAccessLevel(AccessAdministrator))
-        return;
-    if (m_Groups.size() != kGroupCount)
-        m_Groups.resize(kGroupCount);
-    CGroupTestDlg dlg(nullptr);
-    dlg.m_Groups = m_Groups;
-    if (dlg.DoModal() != IDOK)
-        return;
-    ApplyEditedGroups(dlg.m_Groups);
-}
-
 void CZant32Doc::ApplyEditedGroups(const std::vector<CZSpread>& edited)
 {
     if (m_Groups.size() != kGroupCount)
@@ -419,34 +436,26 @@ std::string CZant32Doc::FormatTimestamp() const
     // The long date and time of the locale, as the board details have always shown them.
     const QDateTime when = QDateTime::fromSecsSinceEpoch(m_Timestamp);
     // In the program's own characters, as every text of the document is kept.
-    std::string text = FromQt(QLocale().toString(when, QLocale::LongFormat));
+    std::string text = zant::platform::Utf8ToCp1252(QLocale().toString(when, QLocale::LongFormat).toStdString());
     if (text.size() > 127)
         text.resize(127);
     return text;
 }
 
-void CZant32Doc::EditBoardDetails(BOOL bReadOnly)
+BOOL CZant32Doc::ApplyBoardDetails(const std::string& boardType, const std::string& customer,
+                                   const std::string& partNumber, const std::string& revisionNumber,
+                                   const std::string& notes)
 {
-    CBoardSetupDlg dlg(nullptr);
-    dlg.m_bReadOnly = bReadOnly;
-    dlg.m_strTimestamp = FormatTimestamp();
-    dlg.m_strBoardType = m_strBoardType;
-    dlg.m_strCustomer = m_strCustomer;
-    dlg.m_strPartNumber = m_strPartNumber;
-    dlg.m_strRevisionNumber = m_strRevisionNumber;
-    dlg.m_strNotes = m_strNotes;
-    if (dlg.DoModal() != IDOK || bReadOnly)
-        return;
-    if (dlg.m_strBoardType == m_strBoardType && dlg.m_strCustomer == m_strCustomer &&
-        dlg.m_strPartNumber == m_strPartNumber && dlg.m_strRevisionNumber == m_strRevisionNumber &&
-        dlg.m_strNotes == m_strNotes)
-        return;
-    m_strBoardType = dlg.m_strBoardType;
-    m_strCustomer = dlg.m_strCustomer;
-    m_strPartNumber = dlg.m_strPartNumber;
-    m_strRevisionNumber = dlg.m_strRevisionNumber;
-    m_strNotes = dlg.m_strNotes;
+    if (boardType == m_strBoardType && customer == m_strCustomer && partNumber == m_strPartNumber &&
+        revisionNumber == m_strRevisionNumber && notes == m_strNotes)
+        return FALSE;
+    m_strBoardType = boardType;
+    m_strCustomer = customer;
+    m_strPartNumber = partNumber;
+    m_strRevisionNumber = revisionNumber;
+    m_strNotes = notes;
     SetModified(FALSE, TRUE);
+    return TRUE;
 }
 
 // --- datalog ------------------------------------------------------------------------------
@@ -455,8 +464,8 @@ std::string CZant32Doc::GetDatalogFilePath(BOOL bFile) const
 {
     const CFilePath board(m_strPathName);
     std::string folder;
-    if (CZant32App* app = CZant32App::Get(); app && !app->m_strLogfileDir.empty())
-        folder = app->m_strLogfileDir;
+    if (const std::string station = Host().GetDatalogFolder(); !station.empty())
+        folder = station;
     else
         folder = board.m_strDrive + board.m_strDir;
     if (!bFile)
@@ -466,13 +475,7 @@ std::string CZant32Doc::GetDatalogFilePath(BOOL bFile) const
 
 void CZant32Doc::LoadDatalogFile(const char* path)
 {
-    ColumnCaptions captions;
-    if (const CZant32App* app = CZant32App::Get())
-    {
-        for (int i = 0; i < 4; ++i)
-            captions.m_strUserField[i] = app->m_strUserField[i];
-        captions.m_strDateFormat = app->m_strDateFormat;
-    }
+    const ColumnCaptions captions = Host().GetColumnCaptions();
     const std::string file = path != nullptr ? std::string(path) : GetDatalogFilePath(TRUE);
     // Empties the lines first; a datalog that cannot be used has said why and leaves none.
     CDatalogFile::LoadBoardLines(file, m_DatalogLines, captions);

@@ -4,7 +4,12 @@
 // the overlay display, the lines of its datalog file and of the current board not yet logged,
 // the autolog and unattended flags and the board information last entered. The panes show it,
 // the main frame and the test loop change it, and every change reaches the panes as a hint.
+// What it needs of the station around it (settings, access, the instrument, questions to the
+// user) it asks of its host (DocumentHost.h); it runs no dialog and points at nothing above
+// app/document/.
 #include "app/document/DatalogLine.h"
+#include "app/document/DocumentHost.h"
+#include "app/document/DocumentPane.h"
 #include "app/document/UpdateHint.h"
 #include "foundation/Types.h"
 #include "model/TestSetup.h"
@@ -21,7 +26,6 @@
 class CArchive;
 class CBoardContent;
 class CDatalogInfo;
-class CZantView;
 
 // The pictures of a test's state: index into the application's status images, and the id of
 // the 16x16 bitmap used for printing (0: none), for a test status and a group-spread status.
@@ -33,21 +37,26 @@ class CZant32Doc
 public:
     static constexpr int kGroupCount = 5;
 
-    CZant32Doc();          // reads Autolog and the board information last entered
-    virtual ~CZant32Doc(); // and writes them back
+    // Reads Autolog and the board information last entered; pHost answers for the station
+    // (nullptr: a document with no application around it).
+    explicit CZant32Doc(IDocumentHost* pHost = nullptr);
+    virtual ~CZant32Doc(); // writes them back
+
+    // The station around the document, or nullptr when it has none.
+    IDocumentHost* GetHost() const { return m_pHost; }
 
     CZant32Doc(const CZant32Doc&) = delete;
     CZant32Doc& operator=(const CZant32Doc&) = delete;
 
     // --- panes ----------------------------------------------------------------------------
-    void AddView(CZantView* pView);
-    void RemoveView(CZantView* pView);
-    const std::vector<CZantView*>& GetViews() const { return m_Views; }
+    void AddView(IDocumentPane* pView);
+    void RemoveView(IDocumentPane* pView);
+    const std::vector<IDocumentPane*>& GetViews() const { return m_Views; }
     // Tells every pane what changed; pHint stays the sender's and lives for this call only.
-    void UpdateAllViews(CZantView* pSender, int nHint, const CUpdateHintObject* pHint = nullptr);
+    void UpdateAllViews(IDocumentPane* pSender, int nHint, const CUpdateHintObject* pHint = nullptr);
     // The first pane of that class (or derived from it), else nullptr.
-    CZantView* FindView(const QMetaObject& cls) const;
-    template <class T> T* FindView() const { return static_cast<T*>(FindView(T::staticMetaObject)); }
+    IDocumentPane* FindView(const QMetaObject& cls) const;
+    template <class T> T* FindView() const { return dynamic_cast<T*>(FindView(T::staticMetaObject)); }
 
     // --- file, title and modified state -------------------------------------------------
     const std::string& GetPathName() const { return m_strPathName; }
@@ -105,14 +114,15 @@ public:
     void UpdateAllGroupSpreads();
     // Throws std::out_of_range for an index outside the groups.
     void UpdateGroupSpread(int group);
-    // The group dialog, for the administrator.
-    void EditGroups();
     // Takes five edited groups back (the group dialog's result); clears the group of every
     // test whose group became empty, recomputes the spreads; hint 1.
     void ApplyEditedGroups(const std::vector<CZSpread>& edited);
 
     // --- board details ------------------------------------------------------------------
-    void EditBoardDetails(BOOL bReadOnly);
+    // Takes the board details back from their editor; FALSE (nothing changed) when they are
+    // the same as before. Marks the board changed otherwise.
+    BOOL ApplyBoardDetails(const std::string& boardType, const std::string& customer, const std::string& partNumber,
+                           const std::string& revisionNumber, const std::string& notes);
     // The board file's time in the locale's long date and time, as the board details show it.
     std::string FormatTimestamp() const;
 
@@ -141,11 +151,12 @@ public:
     BOOL SaveToFile(const char* path);
     // A version 14.08 waveform file of test with the board's header texts and time stamp.
     BOOL WriteZvfFile(const char* path, CTestSetup* test, const std::string& notes, std::vector<CWaveform>& overlays);
-    // The notes dialog, then the current test with the overlays into a waveform file.
+    // The notes the host asks for, then the current test with the overlays into a waveform file.
     BOOL SaveCurrentTestWaveform(const char* path);
     BOOL IsZvfFile() const { return IsWaveformFile() ? TRUE : FALSE; }
-    // The import information question of an old board (pending action 6).
-    void PromptImportInformation();
+    // Marks the board changed after the import information of an old board was taken in
+    // (a waveform file stays unmodified).
+    void ImportInformationTaken();
     void UpdateProbeLengths();
     // Converts a folder of old boards into its "Converted" subfolder; leaves a new board.
     void BatchConvertLegacyFiles(BOOL bMoveChannels12To34, BOOL bModifyProbeLengths);
@@ -179,8 +190,6 @@ public:
     void RebuildBoardDatalogLines(const std::vector<int>& changed, BOOL bHadResult);
     // Removes every board with a selected line from the datalog and reads it again; hint 16.
     void DeleteSelectedDatalogEntries();
-    // The administrator's correction of one logged line through the line editor.
-    void EditDatalogLine(int index);
     // Writes edited in place of line index, in the file and in memory; hint 16. FALSE (nothing
     // changed) when the file could not be opened or the line was not found in it.
     BOOL ReplaceDatalogLine(int index, const CDatalogLine& edited);
@@ -189,8 +198,6 @@ public:
     static std::string MakeSafeFileNamePart(const std::string& text);
     // The serial number the information dialog proposes after last.
     static std::string NextSerialNumber(const std::string& last);
-    // Runs the information dialog on info; TRUE on OK.
-    BOOL AskBoardInformation(CDatalogInfo& info);
 
     // Members, in the order of the board archive where they are stored.
     std::int64_t m_Timestamp = 0;
@@ -227,7 +234,11 @@ private:
     void LendBoard(CBoardContent& board);
     void ReturnBoard(CBoardContent& board);
 
-    std::vector<CZantView*> m_Views;
+    // The station's answers (never null: a detached document has a host of its own).
+    IDocumentHost& Host() const;
+
+    IDocumentHost* m_pHost = nullptr;
+    std::vector<IDocumentPane*> m_Views;
     std::string m_strPathName;
     std::string m_strTitle;
     BOOL m_bModified = FALSE;

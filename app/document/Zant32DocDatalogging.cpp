@@ -4,10 +4,6 @@
 // logged, reading the datalog, deleting logged boards and replacing one logged line.
 #include "app/document/Zant32Doc.h"
 
-#include "app/MainFrame.h"
-#include "app/Zant32App.h"
-#include "app/dialogs/DatalogInfoDlg.h"
-#include "app/dialogs/DatalogLineEditDlg.h"
 #include "app/document/BoardArchive.h"
 #include "app/document/DatalogFile.h"
 #include "app/document/DatalogInfo.h"
@@ -20,21 +16,6 @@
 #include "foundation/StringTable.h"
 
 #include <ctime>
-
-namespace
-{
-ColumnCaptions StationCaptions()
-{
-    ColumnCaptions captions;
-    if (const CZant32App* app = CZant32App::Get())
-    {
-        for (int i = 0; i < 4; ++i)
-            captions.m_strUserField[static_cast<std::size_t>(i)] = app->m_strUserField[i];
-        captions.m_strDateFormat = app->m_strDateFormat;
-    }
-    return captions;
-}
-} // namespace
 
 // --- end of the board ---------------------------------------------------------------------
 
@@ -52,8 +33,7 @@ BOOL CZant32Doc::AdvanceToNextTest(int)
         UpdateDatalog(m_bUnattended ? FALSE : TRUE, nullptr, nullptr, nullptr, nullptr);
         return TRUE;
     }
-    const CZant32App* app = CZant32App::Get();
-    if (app && app->m_bConfirmWaveformClear &&
+    if (Host().ConfirmsWaveformClear() &&
         CPrompt::Message(LoadStr(278), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return TRUE;
     ClearAllWaveforms();
@@ -89,7 +69,7 @@ BOOL CZant32Doc::UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* 
     }
 
     CDatalogFile file;
-    file.m_Captions = StationCaptions();
+    file.m_Captions = Host().GetColumnCaptions();
     const std::string path = GetDatalogFilePath(TRUE);
     if (!file.OpenDatalog(path.c_str()))
         return FALSE;
@@ -127,11 +107,8 @@ BOOL CZant32Doc::UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* 
 
 BOOL CZant32Doc::FillDatalogInfo(CDatalogInfo& info, BOOL bAsk)
 {
-    if (const CZant32App* app = CZant32App::Get())
-    {
-        info.m_strStation = app->m_strStationID;
-        info.m_strDateFormat = app->m_strDateFormat;
-    }
+    info.m_strStation = Host().GetStationID();
+    info.m_strDateFormat = Host().GetColumnCaptions().m_strDateFormat;
     info.m_strCustomer = m_strCustomer;
     info.m_strBoardType = m_strBoardType;
     info.m_strPartNumber = m_strPartNumber;
@@ -153,7 +130,7 @@ BOOL CZant32Doc::FillDatalogInfo(CDatalogInfo& info, BOOL bAsk)
     info.m_nFailCount = CountTestsWithState(StatusFail);
     info.m_nUntestedCount = CountTestsWithState(StatusUntested);
 
-    const BOOL bOK = AskBoardInformation(info);
+    const BOOL bOK = Host().AskBoardInformation(info, m_DatalogLines, GetPathName());
     UpdateAllViews(nullptr, HintSelection);
     if (!bOK)
         return FALSE;
@@ -165,21 +142,6 @@ BOOL CZant32Doc::FillDatalogInfo(CDatalogInfo& info, BOOL bAsk)
     for (int i = 0; i < 4; ++i)
         m_strUserFieldValue[i] = info.m_strUserValue[i];
     return TRUE;
-}
-
-BOOL CZant32Doc::AskBoardInformation(CDatalogInfo& info)
-{
-    const CZant32App* app = CZant32App::Get();
-    CDatalogInfoDlg dlg(&info, &m_DatalogLines, GetPathName().c_str(), app ? app->GetMainFrame() : nullptr);
-    if (app)
-    {
-        dlg.m_bDupeCheck = app->m_bDupeCheckSerialNumbers;
-        for (int i = 0; i < 4; ++i)
-            dlg.m_strUserCaption[i] = app->m_strUserField[i];
-        dlg.m_crPass = app->GetColour(725);
-        dlg.m_crFail = app->GetColour(726);
-    }
-    return dlg.DoModal() == IDOK ? TRUE : FALSE;
 }
 
 std::string CZant32Doc::NextSerialNumber(const std::string& last)
@@ -307,7 +269,7 @@ void CZant32Doc::RebuildBoardDatalogLines(const std::vector<int>& changed, BOOL 
 void CZant32Doc::DeleteSelectedDatalogEntries()
 {
     CDatalogFile file;
-    file.m_Captions = StationCaptions();
+    file.m_Captions = Host().GetColumnCaptions();
     if (!file.OpenDatalog(GetDatalogFilePath(TRUE).c_str()))
         return;
     std::vector<UINT> ids;
@@ -320,21 +282,6 @@ void CZant32Doc::DeleteSelectedDatalogEntries()
     UpdateAllViews(nullptr, HintDatalog);
 }
 
-void CZant32Doc::EditDatalogLine(int index)
-{
-    if (index < 0 || index >= static_cast<int>(m_DatalogLines.size()))
-        return;
-    CZant32App* app = CZant32App::Get();
-    if (!app || !app->CheckAccessLevel(2))
-        return;
-    CDatalogLineEditDlg dlg(m_DatalogLines[static_cast<std::size_t>(index)], app->GetMainFrame());
-    // "Result", then the columns the datalog pane shows, once it names them.
-    dlg.m_Fields = CDatalogLineEditDlg::BuildFieldList({}, StationCaptions());
-    if (dlg.DoModal() != IDOK)
-        return;
-    ReplaceDatalogLine(index, dlg.m_Line);
-}
-
 BOOL CZant32Doc::ReplaceDatalogLine(int index, const CDatalogLine& edited)
 {
     if (index < 0 || index >= static_cast<int>(m_DatalogLines.size()))
@@ -344,7 +291,7 @@ BOOL CZant32Doc::ReplaceDatalogLine(int index, const CDatalogLine& edited)
     for (int i = index; i >= 0 && m_DatalogLines[static_cast<std::size_t>(i)].m_nBoardID == boardId; --i)
         ++position;
     CDatalogFile file;
-    file.m_Captions = StationCaptions();
+    file.m_Captions = Host().GetColumnCaptions();
     if (!file.OpenDatalog(GetDatalogFilePath(TRUE).c_str()))
         return FALSE;
     const BOOL bReplaced = file.ReplaceLine(edited, boardId, position);

@@ -4,11 +4,6 @@
 // CLegacyBoardConverter; here the document takes what they read and hands them what it holds.
 #include "app/document/Zant32Doc.h"
 
-#include "app/AppSettings.h"
-#include "app/PendingAction.h"
-#include "app/Zant32App.h"
-#include "app/dialogs/NotesDlg.h"
-#include "app/dialogs/RenameDatalogFileDlg.h"
 #include "app/document/BoardArchive.h"
 #include "app/document/DatalogInfo.h"
 #include "app/document/LegacyBoardConverter.h"
@@ -103,13 +98,8 @@ void CZant32Doc::TakeBoard(CBoardContent& board, const std::string& path, int nK
         SetModified(FALSE, TRUE);
 
     LoadDatalogFile();
-    CZant32App* app = CZant32App::Get();
-    if (app == nullptr)
-        return;
-    if (CBoardArchive::NeedsImportInformation(dVersion))
-        app->SetPendingAction(PendingImportInfo);
-    if (!m_strNotes.empty() && CAppSettings::GetDWORD("ShowNotesOnFileLoad", 1) != 0)
-        app->RequestPendingAction(PendingShowBoardDetails);
+    Host().OnBoardLoaded(CBoardArchive::NeedsImportInformation(dVersion) ? TRUE : FALSE,
+                         m_strNotes.empty() ? FALSE : TRUE);
 }
 
 BOOL CZant32Doc::OnOpenDocument(const std::string& path)
@@ -196,22 +186,13 @@ BOOL CZant32Doc::SaveToFile(const char* path)
 
 BOOL CZant32Doc::OnSaveDocument(const std::string& path)
 {
-    CZant32App* app = CZant32App::Get();
-    if (app == nullptr || !app->CheckAccessLevel(2))
+    if (!Host().CheckAccessLevel(2))
         return FALSE;
     if (m_bTestListChanged)
     {
         // The datalog no longer matches the tests: delete or rename it when it is this board's.
-        const auto ask = [](const std::string& oldName, const std::string& newName)
-        {
-            CRenameDatalogFileDlg dlg;
-            dlg.m_strOldName = oldName;
-            dlg.m_strNewName = newName;
-            if (dlg.DoModal() != IDOK)
-                return CBoardArchive::datalogCancel;
-            return dlg.m_nChoice == CRenameDatalogFileDlg::choiceRename ? CBoardArchive::datalogRename
-                                                                        : CBoardArchive::datalogDelete;
-        };
+        const auto ask = [this](const std::string& oldName, const std::string& newName)
+        { return Host().AskDatalogBeforeSave(oldName, newName); };
         if (!CBoardArchive::SettleDatalogBeforeSave(path, m_strPathName, GetDatalogFilePath(TRUE), ask))
             return FALSE;
         m_DatalogLines.clear();
@@ -242,10 +223,8 @@ BOOL CZant32Doc::WriteZvfFile(const char* path, CTestSetup* test, const std::str
 
 BOOL CZant32Doc::SaveCurrentTestWaveform(const char* path)
 {
-    // Cancel writes the file too, with the dialog's empty notes.
-    CNotesDlg dlg;
-    dlg.DoModal();
-    return WriteZvfFile(path, GetCurrentTest(), dlg.m_strNotes, m_Overlays);
+    // Cancel writes the file too, with empty notes.
+    return WriteZvfFile(path, GetCurrentTest(), Host().AskWaveformNotes(), m_Overlays);
 }
 
 void CZant32Doc::UpdateProbeLengths()
@@ -255,30 +234,24 @@ void CZant32Doc::UpdateProbeLengths()
         SetModified(TRUE, TRUE);
 }
 
-void CZant32Doc::PromptImportInformation()
+void CZant32Doc::ImportInformationTaken()
 {
-    if (CLegacyBoardConverter::PromptImportInformation(m_Tests) && !IsWaveformFile())
+    if (!IsWaveformFile())
         SetModified(TRUE, TRUE);
 }
 
 void CZant32Doc::BatchConvertLegacyFiles(BOOL bMoveChannels12To34, BOOL bModifyProbeLengths)
 {
-    CZant32App* app = CZant32App::Get();
     // The open board goes without the question; the batch never touches the document.
     SetModifiedFlag(FALSE);
-    if (app != nullptr)
-        app->OnFileNew();
+    Host().StartNewBoard(FALSE);
     const std::string source = CFilePath::BrowseForFolder(IDS_SELECT_SOURCE_FOLDER).GetPath();
     if (source.empty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const CLegacyBoardConverter::CBatchReport report =
         CLegacyBoardConverter::ConvertFolder(source, bMoveChannels12To34, bModifyProbeLengths, CBoardArchive::Now());
-    if (app != nullptr)
-    {
-        app->OnFileNew();
-        app->SetPendingAction(PendingNone);
-    }
+    Host().StartNewBoard(TRUE);
     QApplication::restoreOverrideCursor();
     CPrompt::Message(CLegacyBoardConverter::FormatReport(report));
 }

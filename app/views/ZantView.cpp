@@ -1,6 +1,5 @@
 #include "app/views/ZantView.h"
 
-#include "app/Zant32App.h"
 #include "app/document/UpdateHint.h"
 #include "app/document/Zant32Doc.h"
 
@@ -36,6 +35,11 @@ void CZantView::OnUpdate(CZantView*, int nHint, const CUpdateHintObject*)
         update();
 }
 
+void CZantView::OnDocumentUpdate(IDocumentPane* pSender, int nHint, const CUpdateHintObject* pHint)
+{
+    OnUpdate(dynamic_cast<CZantView*>(pSender), nHint, pHint);
+}
+
 void CZantView::SetFrameLook(unsigned nBackgroundId, unsigned nTextId, const QString& caption)
 {
     m_nBackgroundId = nBackgroundId;
@@ -46,9 +50,10 @@ void CZantView::SetFrameLook(unsigned nBackgroundId, unsigned nTextId, const QSt
 void CZantView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    CZant32App* app = CZant32App::Get();
-    const COLORREF bg = app ? app->GetColour(m_nBackgroundId) : 0;
-    const COLORREF fg = app ? app->GetColour(m_nTextId) : RGB(255, 255, 0);
+    // The colours of the station's scheme, through the document's host.
+    const IDocumentHost* host = m_pDocument ? m_pDocument->GetHost() : nullptr;
+    const COLORREF bg = host ? host->GetColour(m_nBackgroundId) : 0;
+    const COLORREF fg = host ? host->GetColour(m_nTextId) : RGB(255, 255, 0);
     p.fillRect(rect(), QColor(GetRValue(bg), GetGValue(bg), GetBValue(bg)));
     p.setPen(QColor(GetRValue(fg), GetGValue(fg), GetBValue(fg)));
     p.drawText(rect().adjusted(8, 6, -8, -6), Qt::AlignLeft | Qt::AlignTop, m_strCaption);

@@ -1,12 +1,14 @@
 #pragma once
 // A pane of the board document: the document lists its panes and tells each of them what
 // changed (UpdateHint); the pane shows the document's data and owns only display state.
+#include "app/document/DocumentPane.h"
+
 #include <QWidget>
 
 class CZant32Doc;
 class CUpdateHintObject;
 
-class CZantView : public QWidget
+class CZantView : public QWidget, public IDocumentPane
 {
     Q_OBJECT
 public:
@@ -19,6 +21,12 @@ public:
 
     // A change of the document; sender is the pane that caused it (or nullptr).
     virtual void OnUpdate(CZantView* pSender, int nHint, const CUpdateHintObject* pHint);
+
+    // The document's side of the pane (DocumentPane.h).
+    void OnDocumentUpdate(IDocumentPane* pSender, int nHint, const CUpdateHintObject* pHint) override;
+    CZant32Doc* GetPaneDocument() const override { return m_pDocument; }
+    void SetPaneDocument(CZant32Doc* pDoc) override { SetDocument(pDoc); }
+    bool IsPaneOf(const QMetaObject& cls) const override { return metaObject()->inherits(&cls); }
 
     // Hints received so far, newest last (display state of the pane frame; the pane's own
     // content reacts in its OnUpdate).

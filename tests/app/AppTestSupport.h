@@ -122,6 +122,36 @@ inline std::shared_ptr<CEmulatedInstrument> UseEmulator(bool bPlugged = true, in
 }
 
 // The fixture of the program's tests.
+// The station around a document under test, without an application: access is granted (the
+// administrator level without passwords), values are plain members, the questions go to the
+// dialog script like the program's own, and what the document told is recorded.
+class CTestDocumentHost : public IDocumentHost
+{
+public:
+    BOOL CheckAccessLevel(int) override { return m_bAccess; }
+    void OnBoardEmptied() override { m_bBoardEmptied = TRUE; }
+    void OnBoardLoaded(BOOL, BOOL) override {}
+    void SelectTestChannel(CTestSetup*) override {}
+    std::string GetDatalogFolder() const override { return m_strDatalogFolder; }
+    ColumnCaptions GetColumnCaptions() const override { return m_Captions; }
+    std::string GetStationID() const override { return m_strStationID; }
+    COLORREF GetColour(UINT) const override { return 0; }
+    BOOL ConfirmsWaveformClear() const override { return FALSE; }
+    void StartNewBoard(BOOL) override {}
+    BOOL AskBoardInformation(CDatalogInfo&, std::vector<CDatalogLine>&, const std::string&) override { return FALSE; }
+    CBoardArchive::DatalogChoice AskDatalogBeforeSave(const std::string&, const std::string&) override
+    {
+        return CBoardArchive::datalogCancel;
+    }
+    std::string AskWaveformNotes() override { return {}; }
+
+    BOOL m_bAccess = TRUE;
+    BOOL m_bBoardEmptied = FALSE;
+    std::string m_strDatalogFolder;
+    std::string m_strStationID;
+    ColumnCaptions m_Captions;
+};
+
 class CAppTest : public CApplicationFirst, public testing::Test
 {
 protected:

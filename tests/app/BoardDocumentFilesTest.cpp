@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/PendingAction.h"
 #include "app/Zant32App.h"
+#include "app/commands/FileCommands.h"
 #include "app/dialogs/RenameDatalogFileDlg.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
@@ -26,8 +27,8 @@ class BoardDocumentFiles : public CAppTest
 {
 protected:
     CTempDir m_dir;
-    CZant32App m_app; // the administrator level, without passwords
-    CZant32Doc m_doc;
+    CZant32App m_app; // the administrator level, without passwords; its pending actions
+    CZant32Doc m_doc{&m_app};
 
     std::string Put(const std::string& name, const std::string& bytes)
     {
@@ -203,7 +204,7 @@ TEST_F(BoardDocumentFiles, TheImportQuestionRunsAsAPendingAction)
         ASSERT_TRUE(m_doc.OnOpenDocument(Put("old.zif", OldBoard("1.7", f))));
         ASSERT_EQ(m_app.GetPendingAction(), PendingImportInfo);
         m_prompt.m_answers = {answer};
-        m_doc.PromptImportInformation();
+        CFileCommands::PromptImportInformation(m_doc);
         EXPECT_DOUBLE_EQ(m_doc.GetTest(0).m_dProbeLength, answer == IDYES ? 3.4 : 4.7);
         EXPECT_EQ(m_doc.IsModified(), answer == IDYES ? TRUE : FALSE);
         EXPECT_EQ(m_doc.m_bTestListChanged, answer == IDYES ? TRUE : FALSE);

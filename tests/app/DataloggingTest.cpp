@@ -5,6 +5,7 @@
 #include "TestLoopFixture.h"
 
 #include "app/AppSettings.h"
+#include "app/commands/DatalogCommands.h"
 #include "app/dialogs/DatalogInfoDlg.h"
 #include "app/dialogs/DatalogLineEditDlg.h"
 #include "app/dialogs/PasswordStore.h"
@@ -301,7 +302,7 @@ TEST_F(DataloggingTest, DeletingBoardsAndReplacingALine)
     const std::vector<std::string> before = Records();
     m_app.m_nAccessLevel = AccessNone;
     CAppSettings::SetString(CPasswordStore::kAdminValue, "a stored hash");
-    Doc().EditDatalogLine(5); // the password prompt is cancelled
+    CDatalogCommands::EditDatalogLine(Doc(), 5); // the password prompt is cancelled
     EXPECT_EQ(std::count(m_dialogs.m_shown.begin(), m_dialogs.m_shown.end(), "CDatalogLineEditDlg"), 0);
     m_dialogs.m_shown.clear();
     m_app.m_nAccessLevel = AccessAdministrator;
@@ -313,7 +314,7 @@ TEST_F(DataloggingTest, DeletingBoardsAndReplacingALine)
             dlg.m_Line.SetField(26, "Edited");
             return true;
         });
-    Doc().EditDatalogLine(5);
+    CDatalogCommands::EditDatalogLine(Doc(), 5);
     EXPECT_EQ(m_dialogs.m_shown, std::vector<std::string>{"CDatalogLineEditDlg"});
     const std::vector<std::string> after = Records();
     ASSERT_EQ(after.size(), 9u);

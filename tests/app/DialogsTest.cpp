@@ -217,7 +217,7 @@ TEST_F(DialogsTest, AboutBoxWithoutAnInstrument)
 {
     CZant32App app;
     app.CreateInstrument("VIDOZ9i");
-    CAboutDlg dlg;
+    CAboutDlg dlg(app.GetInstrument(), app.m_nInstrumentModel);
     dlg.OnInitDialog();
     const std::vector<std::string>& lines = dlg.m_Lines;
     ASSERT_EQ(lines.size(), 16u);
@@ -246,7 +246,7 @@ TEST_F(DialogsTest, AboutBoxWithTheInstrument)
     m_emulator = UseEmulator(true);
     CZant32App app;
     app.CreateInstrument("VIDOZ9i");
-    CAboutDlg dlg;
+    CAboutDlg dlg(app.GetInstrument(), app.m_nInstrumentModel);
     dlg.OnInitDialog();
     const std::vector<std::string>& lines = dlg.m_Lines;
     ASSERT_EQ(lines.size(), 19u);

@@ -1,7 +1,7 @@
 // The board document: tests and selection, overlays, groups, modified state, hints.
 #include "AppTestSupport.h"
 
-#include "app/Zant32App.h"
+#include "app/commands/BoardCommands.h"
 #include "app/dialogs/BoardSetupDlg.h"
 #include "app/dialogs/GroupTestDlg.h"
 #include "app/document/DatalogUpdateHint.h"
@@ -82,7 +82,8 @@ protected:
         t.m_Result.m_bHasResult = TRUE;
         t.m_Result.m_dMean = mean;
     }
-    CZant32Doc m_doc;
+    CTestDocumentHost m_host; // the administrator level, without passwords
+    CZant32Doc m_doc{&m_host};
 };
 
 } // namespace
@@ -247,7 +248,6 @@ TEST_F(DocumentTest, GroupSpreads)
 
 TEST_F(DocumentTest, EditedGroups)
 {
-    CZant32App app; // the administrator level, without passwords
     Fill(3);
     m_doc.GetTest(0).m_nGroupSpreadIndex = 1;
     m_doc.GetTest(1).m_nGroupSpreadIndex = 0;
@@ -265,7 +265,7 @@ TEST_F(DocumentTest, EditedGroups)
             return true;
         });
     m_doc.SetTitle("A.zif");
-    m_doc.EditGroups();
+    CBoardCommands::EditGroups(m_doc);
     EXPECT_EQ(m_doc.m_Groups[0].m_strName, "Top");
     EXPECT_DOUBLE_EQ(m_doc.m_Groups[0].m_dSpreadLimit, 4.0);
     EXPECT_TRUE(m_doc.m_Groups[1].IsEmpty());
@@ -276,7 +276,7 @@ TEST_F(DocumentTest, EditedGroups)
     // OK without a change leaves the document as it was.
     m_doc.SetModified(FALSE, FALSE);
     m_dialogs.Then([](QDialog&) { return true; });
-    m_doc.EditGroups();
+    CBoardCommands::EditGroups(m_doc);
     EXPECT_FALSE(m_doc.IsModified());
 }
 
@@ -302,11 +302,10 @@ TEST_F(DocumentTest, ModifiedStateAndTitle)
 
 TEST_F(DocumentTest, DatalogFilePath)
 {
-    CZant32App app;
     m_doc.SetPathName("C:\\Boards\\A12.zif");
     EXPECT_EQ(m_doc.GetDatalogFilePath(TRUE), "C:\\Boards\\A12.zlf");
     EXPECT_EQ(m_doc.GetDatalogFilePath(FALSE), "C:\\Boards\\");
-    app.m_strLogfileDir = "D:\\Logs\\";
+    m_host.m_strDatalogFolder = "D:\\Logs\\";
     EXPECT_EQ(m_doc.GetDatalogFilePath(TRUE), "D:\\Logs\\A12.zlf");
 }
 
@@ -322,7 +321,7 @@ TEST_F(DocumentTest, BoardDetails)
             shownTime = dynamic_cast<CBoardSetupDlg&>(dlg).m_strTimestamp;
             return true;
         });
-    m_doc.EditBoardDetails(FALSE);
+    CBoardCommands::EditBoardDetails(m_doc, FALSE);
     EXPECT_FALSE(m_doc.IsModified()) << "OK with unchanged texts";
     EXPECT_EQ(shownTime, m_doc.FormatTimestamp());
     EXPECT_NE(shownTime.find("1971"), std::string::npos) << shownTime;
@@ -346,7 +345,7 @@ TEST_F(DocumentTest, BoardDetails)
             d.m_pPartNumber->setText("P-7");
             return true;
         });
-    m_doc.EditBoardDetails(FALSE);
+    CBoardCommands::EditBoardDetails(m_doc, FALSE);
     EXPECT_EQ(m_doc.m_strNotes, "line 1\r\nline 2");
     EXPECT_EQ(m_doc.m_strPartNumber, "P-7");
     EXPECT_EQ(m_doc.m_strCustomer, "ACME");
@@ -355,7 +354,6 @@ TEST_F(DocumentTest, BoardDetails)
 
 TEST_F(DocumentTest, ContentsReplacedAndSettingsKept)
 {
-    CZant32App app;
     Fill(2);
     m_doc.m_Groups.resize(5);
     m_doc.m_strNotes = "n";
@@ -367,7 +365,7 @@ TEST_F(DocumentTest, ContentsReplacedAndSettingsKept)
     EXPECT_TRUE(m_doc.m_Groups.empty());
     EXPECT_EQ(m_doc.m_strNotes, "");
     EXPECT_FALSE(m_doc.m_bTestListChanged);
-    EXPECT_TRUE(app.m_bProbeVerifyDue);
+    EXPECT_TRUE(m_host.m_bBoardEmptied);
     {
         CZant32Doc other;
         other.m_bAutolog = TRUE;

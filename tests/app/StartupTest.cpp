@@ -68,8 +68,9 @@ TEST_F(StartupTest, StartsWithStoredSettingsAndWritesThemBackAtExit)
         // The three panes hang on the document and heard the start-up's hint 2.
         CZant32Doc* doc = app.GetDocument();
         ASSERT_EQ(doc->GetViews().size(), 3u);
-        for (CZantView* view : doc->GetViews())
-            EXPECT_EQ(view->m_nLastHint, HintCurrentTest) << view->metaObject()->className();
+        for (IDocumentPane* pane : doc->GetViews())
+            if (const auto* view = dynamic_cast<const CZantView*>(pane))
+                EXPECT_EQ(view->m_nLastHint, HintCurrentTest) << view->metaObject()->className();
         EXPECT_EQ(frame->StatusPane(146)->text(), "No tests in list!");
         EXPECT_TRUE(frame->StatusPane(354)->text().startsWith("No TDR Found"));
         frame->m_nAutoAdvance = 1;
