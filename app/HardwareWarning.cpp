@@ -2,6 +2,7 @@
 
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 std::string CHardwareWarning::Compute(const Source& source, std::int64_t now, DWORD calDueWarningDays,
                                       DWORD relayEOLPercent)
@@ -14,14 +15,14 @@ std::string CHardwareWarning::Compute(const Source& source, std::int64_t now, DW
     if (source.getDueDate && source.getDueDate(due))
     {
         if (now > due)
-            warning = LoadStr(577);
+            warning = LoadStr(IDS_CALIBRATION_EXPIRED_UNSUITABLE_FOR);
         else if (calDueWarningDays != 0 && (due - now) / kSecondsPerDay <= static_cast<std::int64_t>(calDueWarningDays))
-            warning = zant::Format(LoadStr(553).c_str(), source.getDueText ? source.getDueText().c_str() : "");
+            warning = zant::Format(LoadStr(IDS_CAL_DUE_553).c_str(), source.getDueText ? source.getDueText().c_str() : "");
     }
 
     const int relaySerial = source.readRelaySerial ? source.readRelaySerial() : 0;
     if (warning.empty() && source.getCalRelaySerial && relaySerial != source.getCalRelaySerial())
-        warning = LoadStr(548);
+        warning = LoadStr(IDS_HF_RELAY_NOT_CALIBRATED);
 
     if (relayEOLPercent != 0 && warning.empty() && source.getRelayLifePercent)
     {
@@ -29,7 +30,7 @@ std::string CHardwareWarning::Compute(const Source& source, std::int64_t now, DW
         {
             if (source.getRelayLifePercent(mask) < static_cast<int>(relayEOLPercent))
             {
-                warning = LoadStr(705);
+                warning = LoadStr(IDS_HF_RELAY_NEAR_END);
                 break;
             }
         }

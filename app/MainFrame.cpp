@@ -6,14 +6,16 @@
 #include "app/Zant32App.h"
 #include "app/ZantSplitterWnd.h"
 #include "app/commands/BoardCommands.h"
+#include "app/commands/CommandIds.h"
 #include "app/document/Zant32Doc.h"
-#include "app/views/AppBitmaps.h"
+#include "app/images/AppBitmaps.h"
 #include "app/views/DatalogView.h"
 #include "app/views/WaveformView.h"
 #include "app/views/Zant32View.h"
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 #include "instrument/ZantHardwareStatus.h"
 #include "instrument/ZantUSB.h"
 
@@ -56,50 +58,50 @@ MenuEntry Sub(const char* title, std::vector<MenuEntry> items)
 const std::vector<MenuEntry>& MainMenu()
 {
     static const std::vector<MenuEntry> menu = {
-        Sub("&File", {Cmd(57600, "Ctrl+N"), Cmd(57601, "Ctrl+O"), Cmd(32979), Cmd(32978), Cmd(57603, "Ctrl+S"),
-                      Cmd(57604), Sep(), Cmd(32973), Cmd(32971), Sep(), Cmd(32858), Cmd(57609), Cmd(57606), Cmd(32981),
-                      Sep(), Cmd(57616), Sep(), Cmd(57665)}),
-        Sub("&Board", {Cmd(32883),
-                       Cmd(32885),
-                       Cmd(32916),
+        Sub("&File", {Cmd(ID_FILE_NEW, "Ctrl+N"), Cmd(ID_FILE_OPEN, "Ctrl+O"), Cmd(ID_FILE_SCAN_BARCODE), Cmd(ID_FILE_OPEN_XML_FILE), Cmd(ID_FILE_SAVE, "Ctrl+S"),
+                      Cmd(ID_FILE_SAVE_AS), Sep(), Cmd(ID_FILE_SAVE_SNAPSHOT), Cmd(ID_FILE_BATCH_CONVERT_LEGACY_FILES), Sep(), Cmd(ID_FILE_PRINT), Cmd(ID_FILE_PRINT_PREVIEW), Cmd(ID_FILE_PRINT_SETUP), Cmd(ID_FILE_PRINT_ALL_WAVEFORMS),
+                      Sep(), Cmd(ID_FILE_RECENT_FILE), Sep(), Cmd(ID_FILE_EXIT)}),
+        Sub("&Board", {Cmd(ID_BOARD_DETAILS),
+                       Cmd(ID_BOARD_CLEAR_ALL_WAVEFORMS),
+                       Cmd(ID_BOARD_SAVE_ALL_WAVEFORMS_AS_REFERENCES),
                        Sep(),
-                       Cmd(32779, "F4"),
-                       Cmd(32786, "Ins"),
-                       Cmd(32907),
-                       Cmd(32787, "Del"),
+                       Cmd(ID_BOARD_EDIT, "F4"),
+                       Cmd(ID_BOARD_INSERT_TDR_TEST, "Ins"),
+                       Cmd(ID_BOARD_SETUP_WIZARD),
+                       Cmd(ID_BOARD_DELETE, "Del"),
                        Sep(),
-                       Cmd(32903),
-                       Cmd(32936),
-                       Cmd(32925),
-                       Cmd(32935),
+                       Cmd(ID_BOARD_SNAP_TEST_LIMITS_TO_CURSOR),
+                       Cmd(ID_BOARD_SNAP_TEST_LIMITS_TO_PERCENT),
+                       Cmd(ID_BOARD_AUTOSET_TEST_LIMITS),
+                       Cmd(ID_BOARD_CALC_AND_APPLY_SLOPE_OF),
                        Sep(),
-                       Cmd(32912),
+                       Cmd(ID_BOARD_EDIT_GROUPS),
                        Sep(),
-                       Cmd(57635, "Ctrl+X;Shift+Del"),
-                       Cmd(57634, "Ctrl+C;Ctrl+Ins"),
-                       Cmd(57637, "Ctrl+V;Shift+Ins"),
+                       Cmd(ID_BOARD_CUT, "Ctrl+X;Shift+Del"),
+                       Cmd(ID_BOARD_COPY, "Ctrl+C;Ctrl+Ins"),
+                       Cmd(ID_BOARD_PASTE, "Ctrl+V;Shift+Ins"),
                        Sep(),
-                       Cmd(32831, "Return;Enter;F5"),
-                       Cmd(32957)}),
-        Sub("&Datalog", {Cmd(32842), Sub("Auto Advance", {Cmd(32839), Cmd(32840), Cmd(32841)}), Cmd(32843), Cmd(32863),
-                         Sub("Sort Datalog", {Cmd(32940), Cmd(32941)}), Sep(), Cmd(32865), Cmd(32922), Cmd(32969)}),
-        Sub("&Waveform", {Cmd(32884), Cmd(32854), Cmd(32853), Cmd(32904),
-                          Sub("Overlay", {Cmd(32780), Cmd(32781), Cmd(32782), Cmd(32783), Cmd(32784), Cmd(32785),
-                                          Cmd(32947), Sep(), Cmd(32946)}),
-                          Cmd(32913), Sep(), Cmd(32852), Cmd(32966),
+                       Cmd(ID_BOARD_TEST, "Return;Enter;F5"),
+                       Cmd(ID_BOARD_UNATTENDED_TEST)}),
+        Sub("&Datalog", {Cmd(ID_DATALOG_AUTOLOG), Sub("Auto Advance", {Cmd(ID_DATALOG_OFF), Cmd(ID_DATALOG_ON_PASS), Cmd(ID_DATALOG_AFTER_TEST)}), Cmd(ID_DATALOG_NOW), Cmd(ID_DATALOG_EDIT_LINE),
+                         Sub("Sort Datalog", {Cmd(ID_DATALOG_CREATION_ORDER), Cmd(ID_DATALOG_SERIAL_NUMBER)}), Sep(), Cmd(ID_DATALOG_REPORT_GENERATOR), Cmd(ID_DATALOG_RELOAD_DATALOG_FILE), Cmd(ID_DATALOG_EXPORT_AS_CSV)}),
+        Sub("&Waveform", {Cmd(ID_WAVEFORM_CLEARSCREEN), Cmd(ID_WAVEFORM_VIEW_REFERENCES), Cmd(ID_WAVEFORM_SAVE_REFERENCE), Cmd(ID_WAVEFORM_DELETE_REFERENCE),
+                          Sub("Overlay", {Cmd(ID_WAVEFORM_OFF), Cmd(ID_WAVEFORM_2), Cmd(ID_WAVEFORM_5), Cmd(ID_WAVEFORM_10), Cmd(ID_WAVEFORM_20), Cmd(ID_WAVEFORM_50),
+                                          Cmd(ID_WAVEFORM_5000), Sep(), Cmd(ID_WAVEFORM_DELETE_LAST_OVERLAY_WAVEFORM)}),
+                          Cmd(ID_WAVEFORM_SHOW_DIFFERENTIAL_WAVEFORMS), Sep(), Cmd(ID_WAVEFORM_SAVE_WAVEFORM), Cmd(ID_WAVEFORM_SAVE_WAVEFORM_AS_CSV),
                           Sub("Attach V-Cursor To",
-                              {Cmd(32917), Cmd(32918), Cmd(32919), Cmd(32920), Cmd(32921), Cmd(32968), Cmd(32975)})}),
-        Sub("&View", {Cmd(32834), Cmd(32982), Cmd(32983), Cmd(32836), Cmd(32837), Sep(), Cmd(32847), Cmd(32849), Sep(),
-                      Cmd(59392), Cmd(59393)}),
-        Sub("&Utilities", {Cmd(32775), Cmd(32937), Sep(), Cmd(32950), Cmd(32963), Cmd(32964), Cmd(32977)}),
-        Sub("&Help", {Cmd(57667, "F1"), Cmd(32860), Cmd(32932), Sep(), Cmd(57664)}),
+                              {Cmd(ID_WAVEFORM_DEFAULT), Cmd(ID_WAVEFORM_REFERENCE), Cmd(ID_WAVEFORM_DIFFERENTIAL_A), Cmd(ID_WAVEFORM_DIFFERENTIAL_B), Cmd(ID_WAVEFORM_DIFFERENTIAL_EVEN), Cmd(ID_WAVEFORM_REGRESSION), Cmd(ID_WAVEFORM_RAW)})}),
+        Sub("&View", {Cmd(ID_VIEW_READOUT), Cmd(ID_VIEW_V_CURSORS), Cmd(ID_VIEW_H_CURSORS), Cmd(ID_VIEW_GRATICULE), Cmd(ID_VIEW_DISPLAY_IN_MRHO), Sep(), Cmd(ID_VIEW_SELECT_TESTLIST_COLUMNS), Cmd(ID_VIEW_SELECT_DATALOG_COLUMNS), Sep(),
+                      Cmd(ID_VIEW_TOOLBAR), Cmd(ID_VIEW_STATUS_BAR)}),
+        Sub("&Utilities", {Cmd(ID_UTILITIES_CONFIG), Cmd(ID_UTILITIES_LOGOFF_CURRENT_USER), Sep(), Cmd(ID_UTILITIES_CALIBRATE_ZANT), Cmd(ID_UTILITIES_LEARN_CABLE_LENGTH), Cmd(ID_UTILITIES_RELAY_AND_CABLE_TEST), Cmd(ID_UTILITIES_PROBE_VERIFICATION)}),
+        Sub("&Help", {Cmd(ID_HELP_TOPICS, "F1"), Cmd(ID_HELP_VISIT_ORVIN_WEBSITE), Cmd(ID_HELP_CHECK_FOR_UPDATES), Sep(), Cmd(ID_HELP_ABOUT_ZANT)}),
     };
     return menu;
 }
 
 // Toolbar resource 128 (0: separator).
-constexpr UINT kToolbar[] = {57600, 57601, 32979, 57603, 32779, 32907, 32831,
-                             32858, 32865, 32884, 32969, 32977, 0,     32860};
+constexpr UINT kToolbar[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SCAN_BARCODE, ID_FILE_SAVE, ID_BOARD_EDIT, ID_BOARD_SETUP_WIZARD, ID_BOARD_TEST,
+                             ID_FILE_PRINT, ID_DATALOG_REPORT_GENERATOR, ID_WAVEFORM_CLEARSCREEN, ID_DATALOG_EXPORT_AS_CSV, ID_UTILITIES_PROBE_VERIFICATION, 0,     ID_HELP_VISIT_ORVIN_WEBSITE};
 
 std::string CutAtTab(const std::string& text)
 {
@@ -109,7 +111,16 @@ std::string CutAtTab(const std::string& text)
 
 } // namespace
 
-CMainFrame::CMainFrame(CZant32App& app, CZant32Doc& doc) : m_app(app), m_doc(doc)
+CMainFrame::CMainFrame(CZant32App& app, CZant32Doc& doc)
+    : m_Station(doc, {.instrument = [&app] { return app.GetInstrument(); },
+                      .demonstrationMode = [&app] { return app.m_bDemonstrationMode != 0; },
+                      .openBoard = [&app](const std::string& path) { return app.OpenDocumentFile(path); },
+                      .testBusy = [this] { return m_bTestBusy != 0; },
+                      .canStartTest = [this] { return CanStartTest(FALSE) != 0; },
+                      .startTest = [this] { OnBoardTest(); },
+                      .getAutoAdvance = [this] { return m_nAutoAdvance; },
+                      .setAutoAdvance = [this](int nMode) { m_nAutoAdvance = nMode; }}),
+      m_app(app), m_doc(doc)
 {
     CAppBitmaps::Register();
     setObjectName(kWindowClass);
@@ -231,14 +242,14 @@ void CMainFrame::BuildMenus()
     for (const MenuEntry& top : MainMenu())
         fill(menuBar()->addMenu(top.submenu), top.items);
     // Ctrl+P prints the pane of the last print preview; it has no menu item of its own.
-    MakeCommand(57607, "Ctrl+P");
+    MakeCommand(ID_FILE_PRINT_ACTIVE, "Ctrl+P");
 }
 
 void CMainFrame::BuildToolBar()
 {
-    m_wndToolBar = addToolBar(ToQt(LoadStr(392)));
+    m_wndToolBar = addToolBar(ToQt(LoadStr(IDS_TOOLBAR_392)));
     m_wndToolBar->setObjectName("Toolbar");
-    m_wndToolBar->setWindowTitle(ToQt(LoadStr(392)));
+    m_wndToolBar->setWindowTitle(ToQt(LoadStr(IDS_TOOLBAR_392)));
     m_wndToolBar->setIconSize(QSize(CAppBitmaps::kButtonSize, CAppBitmaps::kButtonSize));
     m_wndToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     // The pictures' background becomes the colour of the buttons.
@@ -310,16 +321,16 @@ void CMainFrame::SetCommandHandler(UINT id, std::function<void()> handler, std::
 void CMainFrame::InstallFrameCommands()
 {
     InstallTestLoopCommands();
-    SetCommandHandler(57600, [this] { m_app.OnFileNew(); });
-    SetCommandHandler(57601, [this] { m_app.OnFileOpen(); });
-    SetCommandHandler(57665, [this] { close(); });
-    SetCommandHandler(57664, [this] { m_app.OnAppAbout(); });
-    SetCommandHandler(32860, [this] { m_app.OnVisitWebsite(); });
-    SetCommandHandler(32932, [this] { m_app.OnCheckForUpdates(); });
+    SetCommandHandler(ID_FILE_NEW, [this] { m_app.OnFileNew(); });
+    SetCommandHandler(ID_FILE_OPEN, [this] { m_app.OnFileOpen(); });
+    SetCommandHandler(ID_FILE_EXIT, [this] { close(); });
+    SetCommandHandler(ID_HELP_ABOUT_ZANT, [this] { m_app.OnAppAbout(); });
+    SetCommandHandler(ID_HELP_VISIT_ORVIN_WEBSITE, [this] { m_app.OnVisitWebsite(); });
+    SetCommandHandler(ID_HELP_CHECK_FOR_UPDATES, [this] { m_app.OnCheckForUpdates(); });
     SetCommandHandler(
-        32937, [this] { OnLogoff(); }, [](QAction& a) { a.setEnabled(CZant32App::IsAnyPasswordSet()); });
+        ID_UTILITIES_LOGOFF_CURRENT_USER, [this] { OnLogoff(); }, [](QAction& a) { a.setEnabled(CZant32App::IsAnyPasswordSet()); });
     SetCommandHandler(
-        32842, [this] { m_doc.m_bAutolog = m_doc.m_bAutolog ? FALSE : TRUE; },
+        ID_DATALOG_AUTOLOG, [this] { m_doc.m_bAutolog = m_doc.m_bAutolog ? FALSE : TRUE; },
         [this](QAction& a)
         {
             a.setCheckable(true);
@@ -327,24 +338,24 @@ void CMainFrame::InstallFrameCommands()
         });
     for (int mode = 0; mode < 3; ++mode)
         SetCommandHandler(
-            static_cast<UINT>(32839 + mode), [this, mode] { m_nAutoAdvance = mode; },
+            static_cast<UINT>(ID_DATALOG_OFF + mode), [this, mode] { m_nAutoAdvance = mode; },
             [this, mode](QAction& a)
             {
                 a.setCheckable(true);
                 a.setChecked(m_nAutoAdvance == mode);
             });
-    SetCommandHandler(32865, [this] { m_app.RunReportGenerator(m_doc.GetDatalogFilePath(TRUE).c_str()); });
-    SetCommandHandler(32883, [this] { CBoardCommands::EditBoardDetails(m_doc, FALSE, this); });
-    SetCommandHandler(32912, [this] { CBoardCommands::EditGroups(m_doc, this); });
+    SetCommandHandler(ID_DATALOG_REPORT_GENERATOR, [this] { m_app.RunReportGenerator(m_doc.GetDatalogFilePath(TRUE).c_str()); });
+    SetCommandHandler(ID_BOARD_DETAILS, [this] { CBoardCommands::EditBoardDetails(m_doc, FALSE, this); });
+    SetCommandHandler(ID_BOARD_EDIT_GROUPS, [this] { CBoardCommands::EditGroups(m_doc, this); });
     SetCommandHandler(
-        59392, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); },
+        ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); },
         [this](QAction& a)
         {
             a.setCheckable(true);
             a.setChecked(!m_wndToolBar->isHidden());
         });
     SetCommandHandler(
-        59393, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
+        ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
         [this](QAction& a)
         {
             a.setCheckable(true);
@@ -357,17 +368,17 @@ void CMainFrame::InstallFrameCommands()
 std::string CMainFrame::FormatTestStepPane(int nTests, int nCurrent, int nSelected)
 {
     if (nTests == 0)
-        return LoadStr(152);
+        return LoadStr(IDS_NO_TESTS_IN_LIST);
     if (nCurrent == -1)
-        return LoadStr(149);
+        return LoadStr(IDS_END_OF_TEST_LIST);
     if (nSelected > 1)
-        return zant::Format(LoadStr(151).c_str(), nSelected);
-    return zant::Format(LoadStr(150).c_str(), nCurrent + 1, nTests);
+        return zant::Format(LoadStr(IDS_TESTS_SELECTED).c_str(), nSelected);
+    return zant::Format(LoadStr(IDS_TEST_STEP_OF).c_str(), nCurrent + 1, nTests);
 }
 
 std::string CMainFrame::FormatLoggedPane(int nLines, int nSelected)
 {
-    std::string text = zant::Format(LoadStr(230).c_str(), nLines);
+    std::string text = zant::Format(LoadStr(IDS_LOGGED_ITEM_S).c_str(), nLines);
     if (nSelected > 1)
         text += zant::Format(" [ %i ]", nSelected);
     return text;
@@ -375,7 +386,7 @@ std::string CMainFrame::FormatLoggedPane(int nLines, int nSelected)
 
 std::string CMainFrame::FormatLoggingPane(bool bAutolog)
 {
-    return bAutolog ? LoadStr(183) : std::string();
+    return bAutolog ? LoadStr(IDS_LOGGING) : std::string();
 }
 
 std::string CMainFrame::FormatInstrumentPane(const SInstrumentPaneState& s)
@@ -384,17 +395,17 @@ std::string CMainFrame::FormatInstrumentPane(const SInstrumentPaneState& s)
     if (s.bPresent)
     {
         a = s.strModel;
-        b = zant::Format(LoadStr(606).c_str(), s.strSerial.c_str());
+        b = zant::Format(LoadStr(IDS_SN_606).c_str(), s.strSerial.c_str());
         if (s.nWarmUpSeconds > 0)
-            c = zant::Format(LoadStr(556).c_str(), (s.nWarmUpSeconds / 60) % 60, s.nWarmUpSeconds % 60);
+            c = zant::Format(LoadStr(IDS_CAL_VALID_IN).c_str(), (s.nWarmUpSeconds / 60) % 60, s.nWarmUpSeconds % 60);
     }
     else
         a = CZantHardwareStatus::GetStatusText(0);
     if (s.bRemote)
-        d = zant::Format(LoadStr(373).c_str(), s.strSocketState.c_str());
+        d = zant::Format(LoadStr(IDS_TCPIP).c_str(), s.strSocketState.c_str());
     std::string text = a + " " + b + "  " + c + "     " + d + std::string(16, ' ');
     if (s.bUnattended)
-        text += "  " + LoadStr(372);
+        text += "  " + LoadStr(IDS_UNATTENDED_TESTING);
     return text;
 }
 
@@ -431,8 +442,8 @@ void CMainFrame::UpdateIdleState()
             usb->GetSerialNumberText(s.strSerial, FALSE);
             s.nWarmUpSeconds = static_cast<int>(usb->GetWarmUpRemaining());
         }
-        s.bRemote = m_Remote.IsOn();
-        s.strSocketState = m_Remote.GetSocketStateText();
+        s.bRemote = m_Station.Control().IsOn();
+        s.strSocketState = m_Station.Control().GetSocketStateText();
         s.bUnattended = m_bUnattended != 0;
         p->setText(ToQt(FormatInstrumentPane(s)));
     }
@@ -445,6 +456,18 @@ void CMainFrame::UpdateIdleState()
 }
 
 // --- timers and pending actions -----------------------------------------------------------
+
+void CMainFrame::StartTCPIP()
+{
+    if (m_Station.StartTCPIP())
+        m_timerRemote.start(kRemotePeriodMs);
+}
+
+void CMainFrame::StopTCPIP()
+{
+    m_timerRemote.stop();
+    m_Station.StopTCPIP();
+}
 
 void CMainFrame::OnTimer(int nTimer)
 {
@@ -488,7 +511,7 @@ void CMainFrame::OnLogoff()
 void CMainFrame::UpdateTitle()
 {
     const std::string title = m_doc.GetTitle().empty() ? std::string("Untitled") : m_doc.GetTitle();
-    setWindowTitle(ToQt(title + " - " + LoadStr(57344)));
+    setWindowTitle(ToQt(title + " - " + LoadStr(IDS_ORVIN_VIDOZ9I)));
 }
 
 void CMainFrame::SaveSplitterPercents()

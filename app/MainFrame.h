@@ -4,7 +4,7 @@
 // waveform side by side above, the datalog below); the program's timers (instrument ping
 // and probe-verification countdown, unattended re-run, remote-control poll), the start-up
 // picture, dropped files, and the commands that have a handler on the frame.
-#include "app/remote/RemoteControl.h"
+#include "app/remote/ZantRemoteStation.h"
 #include "foundation/Types.h"
 #include "foundation/controls/Orvin24BitImageList.h"
 
@@ -30,7 +30,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 
-class CMainFrame : public QMainWindow, public IRemoteStation
+class CMainFrame : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -79,27 +79,9 @@ public:
     void RunPendingAction(int code);
     int m_nLastPendingRun = 0;
     // The remote-control link: started from the settings ("TCPIPEnabled" and the rest), its
-    // 250 ms tick asks for pending action 5 (MainFrameRemote.cpp).
+    // 250 ms tick asks for pending action 5; the station it serves is m_Station.
     void StartTCPIP();
     void StopTCPIP();
-
-    // --- what the remote commands ask of the station (MainFrameRemote.cpp) ----------------
-    int GetTotalTests() const override;
-    int GetCurrentTest() const override;
-    void SelectTest(int nTest) override;
-    bool IsDemonstrationMode() const override;
-    bool IsInstrumentPresent() override;
-    std::string GetSerialNumberText() override;
-    std::string GetModelName() const override;
-    std::string GetProductVersion() const override;
-    bool GetAutolog() const override;
-    void SetAutolog(bool bOn) override;
-    int GetAutoAdvance() const override;
-    void SetAutoAdvance(int nMode) override;
-    bool IsModified() const override;
-    ERemoteLoad LoadBoardFile(const std::string& path) override;
-    ERemoteTestStart StartRemoteTest() override;
-    bool DatalogNow(const SRemoteBoardInfo& info, std::string& strError) override;
     // Another start of the program asked for a test.
     void OnRunTestMessage();
     int m_nRunTestMessages = 0;
@@ -107,7 +89,7 @@ public:
     void BringToFront();
 
     // --- test loop (MainFrameTestLoop.cpp) -------------------------------------------------
-    // Board/Test (32831): when CanStartTest agrees, busy and pending action 2.
+    // Board/Test (ID_BOARD_TEST): when CanStartTest agrees, busy and pending action 2.
     void OnBoardTest();
     // A double-click on a test row.
     void StartTest();
@@ -127,7 +109,7 @@ public:
     CTestResult* GetCurrentTestResult();
     // Local time by strftime into at most 127 characters; empty for a null format.
     static std::string FormatTime(std::int64_t t, const char* format);
-    // Board/Unattended Test (32957).
+    // Board/Unattended Test (ID_BOARD_UNATTENDED_TEST).
     void OnUnattendedTest();
     // The shortest time a measurement of a test type may take on a model (0: none).
     static int GetMinimumTestDurationMs(const std::string& modelName, int testType);
@@ -159,7 +141,7 @@ public:
     COrvin24BitImageList m_ImageListNormal;   // toolbar pictures of bitmaps 253,
     COrvin24BitImageList m_ImageListHot;      // 255
     COrvin24BitImageList m_ImageListDisabled; // and 254
-    CRemoteControl m_Remote{*this};        // remote-control link and its command table
+    CZantRemoteStation m_Station;          // the remote-control link and what it serves
     QTimer m_timerPing;                    // 120
     QTimer m_timerUnattended;              // 125
     QTimer m_timerRemote;                  // 429

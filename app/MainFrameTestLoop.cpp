@@ -3,6 +3,7 @@
 // demonstration mode) with its minimum duration, the evaluation and storage of the result,
 // the pass and fail signals, the unbalance warning, and the unattended mode.
 #include "app/MainFrame.h"
+#include "app/commands/CommandIds.h"
 #include "app/remote/RemotePrompt.h"
 
 #include "app/AppSettings.h"
@@ -14,6 +15,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 #include "instrument/ZantHardwareStatus.h"
 #include "instrument/ZantUSB.h"
 #include "model/TestSetup.h"
@@ -54,10 +56,10 @@ void SleepMs(long long ms)
 void CMainFrame::InstallTestLoopCommands()
 {
     SetCommandHandler(
-        32831, [this] { OnBoardTest(); },
+        ID_BOARD_TEST, [this] { OnBoardTest(); },
         [this](QAction& a) { a.setEnabled(m_doc.GetCurrentTest() != nullptr && !m_bTestBusy); });
     SetCommandHandler(
-        32957, [this] { OnUnattendedTest(); },
+        ID_BOARD_UNATTENDED_TEST, [this] { OnUnattendedTest(); },
         [this](QAction& a)
         {
             a.setCheckable(true);
@@ -101,7 +103,7 @@ BOOL CMainFrame::CanStartTest(BOOL bSilent)
         bReady = CZantHardwareStatus::GetModelName(model) == pZant->GetModelName() ? TRUE : FALSE;
     }
     if (!bReady && !bSilent)
-        CPrompt::Message(LoadStr(545), MB_OK | MB_ICONEXCLAMATION);
+        CPrompt::Message(LoadStr(IDS_UNABLE_TO_START_THE), MB_OK | MB_ICONEXCLAMATION);
     return bReady;
 }
 
@@ -135,7 +137,7 @@ void CMainFrame::RunPendingAction(int code)
         break;
     case PendingRemoteCommand:
         m_app.SetPendingAction(PendingNone);
-        m_Remote.DispatchRemoteCommand();
+        m_Station.Control().DispatchRemoteCommand();
         break;
     default:
         break;
@@ -146,7 +148,7 @@ void CMainFrame::RunPendingAction(int code)
 
 int CMainFrame::GetMinimumTestDurationMs(const std::string& modelName, int testType)
 {
-    const bool bVu2 = modelName == LoadStr(807);
+    const bool bVu2 = modelName == LoadStr(IDS_VIDOZ9I_VU2);
     switch (testType)
     {
     case TypeSingleEnded:
@@ -180,11 +182,11 @@ BOOL CMainFrame::ExecuteTest()
         {
             wf.SetKind(0);
             wf.m_bValid = FALSE;
-            CPrompt::Message(LoadStr(517), MB_OK | MB_ICONEXCLAMATION);
+            CPrompt::Message(LoadStr(IDS_FAILED_TO_EXECUTE_TEST), MB_OK | MB_ICONEXCLAMATION);
         }
         if (g_bHoldMinimumDuration)
         {
-            const std::string model = pZant ? pZant->GetModelName() : LoadStr(806);
+            const std::string model = pZant ? pZant->GetModelName() : LoadStr(IDS_VIDOZ9I_806);
             const auto minimum = std::chrono::milliseconds(GetMinimumTestDurationMs(model, pTest->m_nTestType));
             const auto passed = std::chrono::steady_clock::now() - start;
             if (passed < minimum)
@@ -203,7 +205,7 @@ BOOL CMainFrame::ExecuteTest()
 
     if (pTest->m_nTestMethod == MethodEnvelope && !pTest->m_wfReference.m_bValid)
     {
-        if (CPrompt::Message(LoadStr(589), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        if (CPrompt::Message(LoadStr(IDS_ENVELOPE_TEST_REQUIRES_A), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
         {
             pTest->m_wfReference = pTest->m_wfMeasured;
             m_doc.SetModified(FALSE, TRUE);
@@ -251,7 +253,7 @@ void CMainFrame::BrowseWaveformFile(std::string& path)
 {
     path.clear();
     std::string chosen;
-    if (CPrompt::Get().BrowseForFile(true, LoadStr(249), LoadStr(244), std::string(), LoadStr(248), chosen))
+    if (CPrompt::Get().BrowseForFile(true, LoadStr(IDS_SELECT_WAVEFORM_FILE), LoadStr(IDS_ZVF), std::string(), LoadStr(IDS_ORVIN_ZANT_WAVEFORM_FILES), chosen))
         path = chosen;
 }
 
@@ -296,13 +298,13 @@ void CMainFrame::SignalResult(int status)
 
 void CMainFrame::RunTestAndProcess()
 {
-    std::unique_ptr<CRemotePrompt> remotePrompt = m_Remote.RoutePromptForOwedTest();
+    std::unique_ptr<CRemotePrompt> remotePrompt = m_Station.Control().RoutePromptForOwedTest();
     const BOOL bMeasured = ExecuteTest();
     // A remote test command gets its reply now: a new result only when this run stored one.
-    if (m_Remote.IsTestReplyOwed())
+    if (m_Station.Control().IsTestReplyOwed())
     {
         const CTestSetup* pRun = m_doc.GetCurrentTest();
-        m_Remote.TcpipSendTestReply(pRun ? CRemoteControl::MakeTestOutcome(m_doc.m_nCurrentTest, *pRun, bMeasured != 0)
+        m_Station.Control().TcpipSendTestReply(pRun ? CRemoteControl::MakeTestOutcome(m_doc.m_nCurrentTest, *pRun, bMeasured != 0)
                                          : SRemoteTestOutcome());
     }
     remotePrompt.reset();
@@ -321,7 +323,7 @@ void CMainFrame::RunTestAndProcess()
             pTest->m_Result.m_dUnbalance > pTest->m_dDifferentialUnbalance)
         {
             const std::string text =
-                zant::Format(LoadStr(479).c_str(), pTest->m_dDifferentialUnbalance, pTest->m_Result.m_dUnbalance);
+                zant::Format(LoadStr(IDS_DIFFERENTIAL_TEST_UNBALANCE_WARNING).c_str(), pTest->m_dDifferentialUnbalance, pTest->m_Result.m_dUnbalance);
             bStop = CPrompt::Message(text, MB_YESNO) == IDYES;
             ShowDifferentialSources(bStop ? TRUE : FALSE);
         }

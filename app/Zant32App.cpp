@@ -13,18 +13,19 @@
 #include "app/commands/FileCommands.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/HardwareWarningDlg.h"
-#include "app/dialogs/OperatorPermissions.h"
-#include "app/dialogs/PasswordStore.h"
-#include "app/dialogs/PswdValidate.h"
+#include "app/settings/OperatorPermissions.h"
+#include "app/settings/PasswordStore.h"
+#include "app/settings/PswdValidate.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
-#include "app/views/StatusImageList.h"
+#include "app/images/StatusImageList.h"
 #include "emulator/EmulatorConfig.h"
 #include "foundation/FilePath.h"
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 #include "foundation/controls/HotLink.h"
 #include "instrument/VidoZ9i.h"
 #include "instrument/VidoZ9iVu2.h"
@@ -181,13 +182,13 @@ void CZant32App::ReadFirstSettings()
     LoadProbeLogSettings();
     // In the timed mode the first test after start-up asks for a probe verification.
     m_nProbeLogSecondsLeft = 0;
-    const std::string scheme = CAppSettings::GetString("CurrentClrScheme", LoadStr(445));
+    const std::string scheme = CAppSettings::GetString("CurrentClrScheme", LoadStr(IDS_DEFAULT_445));
     m_ColourScheme.LoadFromRegistry((std::string(CColorListArr::kSchemesKey) + "\\" + scheme).c_str(), FALSE);
 }
 
 void CZant32App::ReadSecondSettings()
 {
-    m_strStationID = CAppSettings::GetString("StationID", LoadStr(184));
+    m_strStationID = CAppSettings::GetString("StationID", LoadStr(IDS_TEST_STATION_1));
     m_strDateFormat = LoadUserDateFormat();
     m_bConfirmSetupDelete = CAppSettings::GetDWORD("ConfirmSetupDelete", 1) != 0 ? TRUE : FALSE;
     m_bConfirmWaveformClear = CAppSettings::GetDWORD("ConfirmWaveformClear", 0) != 0 ? TRUE : FALSE;
@@ -415,8 +416,8 @@ void CZant32App::RunReportGenerator(const char* argument)
             // Let the operator find the program; nothing is stored unless it starts.
             std::string chosen;
             const std::string title =
-                zant::Format(LoadStr(308).c_str(), (std::string("'") + kProgramName + "'").c_str());
-            if (!CPrompt::Get().BrowseForFile(true, title, "exe", "", LoadStr(189), chosen) || chosen.empty())
+                zant::Format(LoadStr(IDS_LOCATE_REQUIRED_FILE).c_str(), (std::string("'") + kProgramName + "'").c_str());
+            if (!CPrompt::Get().BrowseForFile(true, title, "exe", "", LoadStr(IDS_ORVIN_DATALOG_REPORT_GENERATOR), chosen) || chosen.empty())
                 return;
             path = chosen;
             continue;
@@ -466,7 +467,7 @@ void CZant32App::OnFileNew()
 void CZant32App::OnFileOpen()
 {
     std::string chosen;
-    if (!CPrompt::Get().BrowseForFile(true, "Open", "zif", m_strTestfileDir, LoadStr(251), chosen) || chosen.empty())
+    if (!CPrompt::Get().BrowseForFile(true, "Open", "zif", m_strTestfileDir, LoadStr(IDS_ORVIN_ZANT_FILES_ZIF), chosen) || chosen.empty())
         return;
     OpenDocumentFile(chosen);
 }
@@ -565,7 +566,7 @@ BOOL CZant32App::CheckAccessLevel(int nLevel)
         return FALSE;
     if (satisfied())
         return TRUE;
-    CPrompt::Message(LoadStr(154), MB_OK | MB_ICONEXCLAMATION);
+    CPrompt::Message(LoadStr(IDS_THE_PASSWORD_THAT_YOU), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }
 
@@ -634,14 +635,14 @@ void CZant32App::LoadLanguage(const std::string& exeDir)
     const int codePage = zant::AtoI(text(319));
     if (codePage != static_cast<int>(kValidCodePage))
     {
-        CPrompt::Message(zant::Format(LoadStr(318).c_str(), name.c_str(), codePage), MB_OK | MB_ICONEXCLAMATION);
+        CPrompt::Message(zant::Format(LoadStr(IDS_THE_LANGUAGE_REQUIRES_CODEPAGE).c_str(), name.c_str(), codePage), MB_OK | MB_ICONEXCLAMATION);
         CAppSettings::SetString("Language", english);
         return;
     }
     const std::string version = CFileVersionInfo().GetProductVersion();
     if (text(320) != version)
     {
-        CPrompt::Message(zant::Format(LoadStr(321).c_str(), version.c_str(), text(320).c_str()),
+        CPrompt::Message(zant::Format(LoadStr(IDS_THE_SOFTWARE_VERSION_V).c_str(), version.c_str(), text(320).c_str()),
                          MB_OK | MB_ICONEXCLAMATION);
         CAppSettings::SetString("Language", english);
         return;
@@ -657,7 +658,7 @@ void CZant32App::CreateFonts()
     font->setPointSizeF(8.5);
     font->setWeight(QFont::Normal);
     font->setStyleHint(QFont::SansSerif);
-    std::string language = LoadStr(512);
+    std::string language = LoadStr(IDS_ENGLISH_512);
     for (char& c : language)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (language == "japan")

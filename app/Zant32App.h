@@ -7,7 +7,7 @@
 #include "app/AccessLevel.h"
 #include "app/PendingAction.h"
 #include "app/document/DocumentHost.h"
-#include "app/views/ColorListArr.h"
+#include "app/colours/ColorListArr.h"
 #include "foundation/Types.h"
 
 #include <QFont>

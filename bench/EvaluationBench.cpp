@@ -153,19 +153,6 @@ void BM_EvaluateMixedBoard(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateMixedBoard);
 
-// A quiet prompt: the finder's failure message must not wait for anyone.
-class CSilentPrompt : public IPrompt
-{
-public:
-    int MessageBox(const std::string&, const std::string&, unsigned) override { return IDOK; }
-    bool BrowseForFile(bool, const std::string&, const std::string&, const std::string&, const std::string&,
-                       std::string&) override
-    {
-        return false;
-    }
-    bool BrowseForFolder(const std::string&, std::string&) override { return false; }
-};
-
 void BM_FindTestRegionNoisyTraceFails(benchmark::State& state)
 {
     CSilentPrompt prompt;

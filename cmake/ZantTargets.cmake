@@ -40,16 +40,24 @@ function(zant_layer_library name)
     endif()
 endfunction()
 
-# zant_test(<name> <folder-glob> DEPS ...): one GoogleTest program of every .cpp in the folder.
+# zant_test(<name> [RECURSE] DEPS ...): one GoogleTest program of every .cpp in the folder (and
+# its subfolders with RECURSE, which then include their shared headers by the folder's path).
 function(zant_test name)
-    cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
-    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "QT;RECURSE" "" "DEPS" ${ARGN})
+    if(ARG_RECURSE)
+        file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    else()
+        file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
     if(NOT _srcs)
         return()
     endif()
     add_executable(${name} ${_srcs})
     target_compile_options(${name} PRIVATE ${ZANT_WARNINGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    if(ARG_RECURSE)
+        target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} zant_testsupport GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ZANT_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     # The test main points the settings, the data folder, the USB backend and the Qt platform

@@ -28,6 +28,11 @@ IPrompt* g_prompt = nullptr;
 
 } // namespace
 
+int CSilentPrompt::MessageBox(const std::string&, const std::string&, unsigned type)
+{
+    return DefaultAnswer(type);
+}
+
 void CPrompt::Install(IPrompt* prompt) { g_prompt = prompt; }
 
 IPrompt& CPrompt::Get() { return g_prompt != nullptr ? *g_prompt : g_nonInteractive; }

@@ -58,6 +58,20 @@ public:
     virtual void Beep() {}
 };
 
+// Shows nothing and answers every question with its default button; pickers pick nothing.
+// For the runs that nobody watches (benchmarks, fuzz targets).
+class CSilentPrompt : public IPrompt
+{
+public:
+    int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+    bool BrowseForFile(bool, const std::string&, const std::string&, const std::string&, const std::string&,
+                       std::string&) override
+    {
+        return false;
+    }
+    bool BrowseForFolder(const std::string&, std::string&) override { return false; }
+};
+
 class CPrompt
 {
 public:

@@ -25,19 +25,6 @@ const char* const kPath = "fuzz.zvf";
 const char* const kPath = "fuzz.zif";
 #endif
 
-// Messages go nowhere; every question gets its default answer.
-class CSilentPrompt : public IPrompt
-{
-public:
-    int MessageBox(const std::string&, const std::string&, unsigned type) override { return DefaultAnswer(type); }
-    bool BrowseForFile(bool, const std::string&, const std::string&, const std::string&, const std::string&,
-                       std::string&) override
-    {
-        return false;
-    }
-    bool BrowseForFolder(const std::string&, std::string&) override { return false; }
-};
-
 CSilentPrompt g_prompt;
 std::string g_strSettings;
 

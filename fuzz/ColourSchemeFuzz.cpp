@@ -1,5 +1,5 @@
 // A colour-scheme file of any bytes gives every colour of the scheme a value, in table order.
-#include "app/views/ColorListArr.h"
+#include "app/colours/ColorListArr.h"
 
 #include <cstddef>
 #include <cstdint>

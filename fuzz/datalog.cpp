@@ -16,19 +16,6 @@
 namespace
 {
 
-// Answers every question with its default button and shows nothing.
-class CQuietPrompt : public IPrompt
-{
-public:
-    int MessageBox(const std::string&, const std::string&, unsigned type) override { return DefaultAnswer(type); }
-    bool BrowseForFile(bool, const std::string&, const std::string&, const std::string&, const std::string&,
-                       std::string&) override
-    {
-        return false;
-    }
-    bool BrowseForFolder(const std::string&, std::string&) override { return false; }
-};
-
 std::string FolderForRuns()
 {
     static const std::string folder = []
@@ -67,7 +54,7 @@ void Write(const std::string& path, std::string_view data)
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    static CQuietPrompt quiet;
+    static CSilentPrompt quiet;
     CPrompt::Install(&quiet);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 

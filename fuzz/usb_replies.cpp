@@ -48,22 +48,11 @@ private:
     bool m_bOpen = false;
 };
 
-class CQuietPrompt : public IPrompt
-{
-public:
-    int MessageBox(const std::string&, const std::string&, unsigned) override { return IDOK; }
-    bool BrowseForFile(bool, const std::string&, const std::string&, const std::string&, const std::string&,
-                       std::string&) override
-    {
-        return false;
-    }
-    bool BrowseForFolder(const std::string&, std::string&) override { return false; }
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    static CQuietPrompt prompt;
+    static CSilentPrompt prompt;
     CPrompt::Install(&prompt);
 
     CZantHardwareStatus status;

@@ -5,6 +5,7 @@
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 #include "foundation/controls/HotLink.h"
 #include "foundation/controls/OrvinWorm.h"
 #include "instrument/ZantHardwareStatus.h"
@@ -62,7 +63,7 @@ std::string BuildDate()
 } // namespace
 
 CAboutDlg::CAboutDlg(CZantUSB* pInstrument, int nModel, QWidget* parent)
-    : CZantDialog("About ZANT", parent), m_pInstrument(pInstrument), m_nModel(nModel)
+    : CZantDialog(ToQt(LoadStr(IDS_CAPTION_ABOUT_ZANT)), parent), m_pInstrument(pInstrument), m_nModel(nModel)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -74,7 +75,7 @@ CAboutDlg::CAboutDlg(CZantUSB* pInstrument, int nModel, QWidget* parent)
     auto* icon = new QLabel(this);
     icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
     top->addWidget(icon);
-    auto* title = new QLabel(ToQt(LoadStr(57344)) + "\n" + ToQt("V" + CFileVersionInfo().GetProductVersion()), this);
+    auto* title = new QLabel(ToQt(LoadStr(IDS_ORVIN_VIDOZ9I)) + "\n" + ToQt("V" + CFileVersionInfo().GetProductVersion()), this);
     top->addWidget(title, 1);
     m_wndWorm = new COrvinWorm(this);
     m_wndWorm->setFixedSize(64, 16);
@@ -119,7 +120,7 @@ CAboutDlg::CAboutDlg(CZantUSB* pInstrument, int nModel, QWidget* parent)
 
 std::string CAboutDlg::CopyrightText(const std::string& productVersion)
 {
-    return zant::Format(LoadStr(291).c_str(), 2000 + zant::AtoI(productVersion.c_str()));
+    return zant::Format(LoadStr(IDS_COPYRIGHT_ORVIN).c_str(), 2000 + zant::AtoI(productVersion.c_str()));
 }
 
 void CAboutDlg::OnInitDialog()
@@ -143,28 +144,28 @@ std::string CAboutDlg::FormatLongDate(std::int64_t t)
 std::vector<std::string> CAboutDlg::SoftwareInfoLines(const std::string& exePath, const std::string& buildDate,
                                                       const std::string& version, const SHardware& hw, std::int64_t now)
 {
-    std::vector<std::string> lines = {LoadStr(276), "\t" + exePath, "\t" + buildDate, "\tV" + version, ""};
-    lines.push_back(LoadStr(581));
-    lines.push_back(zant::Format(LoadStr(544).c_str(), hw.strModel.c_str()));
-    lines.push_back(zant::Format(LoadStr(546).c_str(), hw.strSerial.c_str()));
-    lines.push_back(zant::Format(LoadStr(582).c_str(), hw.strVersion.c_str()));
-    lines.push_back(zant::Format(LoadStr(598).c_str(), hw.dTemperature));
-    const std::string due = hw.bPresent && hw.bHasDueDate ? FormatLongDate(hw.tDue) : LoadStr(370);
-    lines.push_back(zant::Format(LoadStr(596).c_str(), due.c_str()));
+    std::vector<std::string> lines = {LoadStr(IDS_APPLICATION), "\t" + exePath, "\t" + buildDate, "\tV" + version, ""};
+    lines.push_back(LoadStr(IDS_HARDWARE));
+    lines.push_back(zant::Format(LoadStr(IDS_TYPE).c_str(), hw.strModel.c_str()));
+    lines.push_back(zant::Format(LoadStr(IDS_SN_546).c_str(), hw.strSerial.c_str()));
+    lines.push_back(zant::Format(LoadStr(IDS_REV).c_str(), hw.strVersion.c_str()));
+    lines.push_back(zant::Format(LoadStr(IDS_TEMP_C_598).c_str(), hw.dTemperature));
+    const std::string due = hw.bPresent && hw.bHasDueDate ? FormatLongDate(hw.tDue) : LoadStr(IDS_NO_VALUE);
+    lines.push_back(zant::Format(LoadStr(IDS_CAL_DUE_596).c_str(), due.c_str()));
     const std::int64_t up = hw.tPowerUp != 0 ? std::max<std::int64_t>(0, now - hw.tPowerUp) : 0;
     const std::string uptime =
         zant::Format("%02d:%02d", static_cast<int>((up / 3600) % 24), static_cast<int>((up / 60) % 60));
-    lines.push_back(zant::Format(LoadStr(600).c_str(), uptime.c_str()));
-    lines.push_back(zant::Format(LoadStr(703).c_str(), hw.strRelaySerial.c_str()));
-    lines.push_back(LoadStr(257));
+    lines.push_back(zant::Format(LoadStr(IDS_UPTIME_HH_MM).c_str(), uptime.c_str()));
+    lines.push_back(zant::Format(LoadStr(IDS_RELAY_SN).c_str(), hw.strRelaySerial.c_str()));
+    lines.push_back(LoadStr(IDS_HF_RELAY_CH_LIFE));
     if (hw.bPresent)
     {
         for (int ch = 0; ch < 4; ++ch)
-            lines.push_back(zant::Format(LoadStr(603).c_str(), ch + 1, hw.nLifePercent[ch], hw.nOperations[ch],
+            lines.push_back(zant::Format(LoadStr(IDS_RELAY_LIFE_LINE).c_str(), ch + 1, hw.nLifePercent[ch], hw.nOperations[ch],
                                          std::max(0, kRelayLife - hw.nOperations[ch])));
     }
     else
-        lines.push_back(LoadStr(370));
+        lines.push_back(LoadStr(IDS_NO_VALUE));
     lines.push_back("");
     return lines;
 }

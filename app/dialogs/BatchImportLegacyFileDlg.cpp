@@ -1,10 +1,13 @@
 #include "app/dialogs/BatchImportLegacyFileDlg.h"
+#include "resources/StringIds.h"
+#include "foundation/StringTable.h"
+#include "app/QtText.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
 
 CBatchImportLegacyFileDlg::CBatchImportLegacyFileDlg(QWidget* parent)
-    : CZantDialog("Batch Convert Legacy Files", parent)
+    : CZantDialog(ToQt(LoadStr(IDS_CAPTION_BATCH_CONVERT_LEGACY_FILES)), parent)
 {
     auto* layout = new QVBoxLayout(this);
     m_pMoveDiff = new QCheckBox("Move differential tests on Ch1 && Ch2 to Ch3 && Ch4", this);

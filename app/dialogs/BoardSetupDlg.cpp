@@ -2,6 +2,7 @@
 
 #include "app/QtText.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -36,7 +37,7 @@ void CBoardSetupDlg::OnInitDialog()
     CZantDialog::OnInitDialog();
     if (!m_bReadOnly)
         return;
-    setWindowTitle(QString(kCaption) + " - " + ToQt(LoadStr(135)));
+    setWindowTitle(QString(kCaption) + " - " + ToQt(LoadStr(IDS_READ_ONLY)));
     for (QLineEdit* e : {m_pBoardType, m_pCustomer, m_pPartNumber, m_pRevisionNumber})
         e->setReadOnly(true);
     m_pNotes->setReadOnly(true);

@@ -1,4 +1,5 @@
 #include "app/dialogs/DatalogInfoDlg.h"
+#include "resources/StringIds.h"
 
 #include "app/AppSettings.h"
 #include "app/QtText.h"
@@ -58,26 +59,24 @@ CDatalogInfoDlg::CDatalogInfoDlg(CDatalogInfo* info, std::vector<CDatalogLine>* 
     layout->addWidget(m_pBanner);
 
     auto* grid = new QGridLayout();
-    const char* const labels[] = {"Barcode", "Serial Number", "Date Code", "Operator", "Job Number"};
+    const UINT labels[] = {IDS_LABEL_BARCODE, IDS_LABEL_SERIAL_NUMBER, IDS_LABEL_DATE_CODE, IDS_LABEL_OPERATOR,
+                           IDS_LABEL_JOB_NUMBER};
     for (int i = 0; i < 9; ++i)
     {
         m_pEdits[i] = new QLineEdit(this);
         m_pEdits[i]->setObjectName(QString::number(IDC_BARCODE + i));
-        QLabel* label = new QLabel(this);
         if (i < 5)
-            label->setText(QString::fromLatin1(labels[i]));
-        else
         {
-            const int u = i - 5;
-            label->setText(QStringLiteral("User Field %1").arg(u + 1));
-            label->setObjectName(QString::number(IDC_USERLABEL1 + u));
-            m_pUserLabels[u] = label;
-            m_pUserChecks[u] = new QCheckBox(this);
-            m_pUserChecks[u]->setObjectName(QString::number(IDC_USERCHECK1 + u));
-            grid->addWidget(m_pUserChecks[u], i, 2);
+            AddRow(grid, labels[i], m_pEdits[i]);
+            continue;
         }
-        grid->addWidget(label, i, 0);
-        grid->addWidget(m_pEdits[i], i, 1);
+        const int u = i - 5;
+        QLabel* label = AddRow(grid, ToQt(LoadStr(IDS_LABEL_USER_FIELD)).arg(u + 1), m_pEdits[i]);
+        label->setObjectName(QString::number(IDC_USERLABEL1 + u));
+        m_pUserLabels[u] = label;
+        m_pUserChecks[u] = new QCheckBox(this);
+        m_pUserChecks[u]->setObjectName(QString::number(IDC_USERCHECK1 + u));
+        grid->addWidget(m_pUserChecks[u], i, 2);
     }
     layout->addLayout(grid);
 
@@ -88,11 +87,11 @@ CDatalogInfoDlg::CDatalogInfoDlg(CDatalogInfo* info, std::vector<CDatalogLine>* 
         layout->addWidget(m_pCounts[i]);
     }
 
-    m_pSaveWaveforms = new QCheckBox(QStringLiteral("Save All Waveforms as ZVF"), this);
+    m_pSaveWaveforms = new QCheckBox(ToQt(LoadStr(IDS_LABEL_SAVE_ALL_WAVEFORMS_AS_ZVF)), this);
     m_pSaveWaveforms->setObjectName(QString::number(IDC_SAVEWAVEFORMS));
-    m_pSaveSnapshot = new QCheckBox(QStringLiteral("Save Snapshot"), this);
+    m_pSaveSnapshot = new QCheckBox(ToQt(LoadStr(IDS_LABEL_SAVE_SNAPSHOT)), this);
     m_pSaveSnapshot->setObjectName(QString::number(IDC_SAVESNAPSHOT));
-    m_pPrintWaveforms = new QCheckBox(QStringLiteral("Print All Waveforms"), this);
+    m_pPrintWaveforms = new QCheckBox(ToQt(LoadStr(IDS_LABEL_PRINT_ALL_WAVEFORMS)), this);
     m_pPrintWaveforms->setObjectName(QString::number(IDC_PRINTWAVEFORMS));
     // Offered once the program prints its waveforms.
     m_pPrintWaveforms->setEnabled(false);
@@ -101,10 +100,9 @@ CDatalogInfoDlg::CDatalogInfoDlg(CDatalogInfo* info, std::vector<CDatalogLine>* 
     layout->addWidget(m_pPrintWaveforms);
 
     auto* pathRow = new QGridLayout();
-    pathRow->addWidget(new QLabel(QStringLiteral("Path:-"), this), 0, 0);
     m_pTarget = new QLabel(this);
     m_pTarget->setObjectName(QString::number(IDC_TARGETPATH));
-    pathRow->addWidget(m_pTarget, 0, 1);
+    AddRow(pathRow, IDS_LABEL_PATH, m_pTarget);
     layout->addLayout(pathRow);
 
     AddButtons(layout)->button(QDialogButtonBox::Ok)->setDefault(true);

@@ -1,4 +1,6 @@
 #include "app/dialogs/GroupTestDlg.h"
+#include "resources/StringIds.h"
+#include "foundation/StringTable.h"
 
 #include "app/QtText.h"
 #include "foundation/Numbers.h"
@@ -42,7 +44,7 @@ bool AnyOtherHas(const std::vector<CZSpread>& groups, std::size_t self, const st
 
 } // namespace
 
-CGroupTestDlg::CGroupTestDlg(QWidget* parent) : CZantDialog("Group Test Management", parent)
+CGroupTestDlg::CGroupTestDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_CAPTION_GROUP_TEST_MANAGEMENT)), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;

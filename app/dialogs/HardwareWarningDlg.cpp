@@ -3,6 +3,7 @@
 #include "app/QtText.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -27,7 +28,7 @@ CHardwareWarningDlg::CHardwareWarningDlg(QWidget* parent) : CZantDialog(QString(
 
 void CHardwareWarningDlg::OnInitDialog()
 {
-    setWindowTitle(ToQt(zant::Format(LoadStr(550).c_str(), m_nSerialNumber)));
+    setWindowTitle(ToQt(zant::Format(LoadStr(IDS_INFORMATION_FOR_SN).c_str(), m_nSerialNumber)));
     m_pText->setText(ToQt(m_strWarning));
     if (m_bExpired)
     {

@@ -1,4 +1,5 @@
 #include "app/dialogs/HotlinkInfoDlg.h"
+#include "resources/StringIds.h"
 
 #include "app/QtText.h"
 #include "foundation/StringTable.h"
@@ -8,7 +9,7 @@
 #include <QVBoxLayout>
 
 CHotlinkInfoDlg::CHotlinkInfoDlg(UINT titleId, UINT textId, UINT urlId, UINT linkTextId, QWidget* parent)
-    : CZantDialog("Info", parent), m_strTitle(LoadStr(titleId)), m_strText(textId ? LoadStr(textId) : ""),
+    : CZantDialog(ToQt(LoadStr(IDS_CAPTION_INFO)), parent), m_strTitle(LoadStr(titleId)), m_strText(textId ? LoadStr(textId) : ""),
       m_strUrl(urlId ? LoadStr(urlId) : ""), m_strLinkText(linkTextId ? LoadStr(linkTextId) : "")
 {
     Build();
@@ -16,7 +17,7 @@ CHotlinkInfoDlg::CHotlinkInfoDlg(UINT titleId, UINT textId, UINT urlId, UINT lin
 
 CHotlinkInfoDlg::CHotlinkInfoDlg(const std::string& title, const std::string& text, const std::string& url,
                                  const std::string& linkText, QWidget* parent)
-    : CZantDialog("Info", parent), m_strTitle(title), m_strText(text), m_strUrl(url), m_strLinkText(linkText)
+    : CZantDialog(ToQt(LoadStr(IDS_CAPTION_INFO)), parent), m_strTitle(title), m_strText(text), m_strUrl(url), m_strLinkText(linkText)
 {
     Build();
 }

@@ -1,11 +1,13 @@
 #include "app/dialogs/NameColourSchemeDlg.h"
+#include "resources/StringIds.h"
+#include "foundation/StringTable.h"
 
 #include "app/QtText.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-CNameColourSchemeDlg::CNameColourSchemeDlg(QWidget* parent) : CZantDialog("Name Colour Scheme", parent)
+CNameColourSchemeDlg::CNameColourSchemeDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_CAPTION_NAME_COLOUR_SCHEME)), parent)
 {
     auto* layout = new QVBoxLayout(this);
     m_pName = new QLineEdit(this);

@@ -1,11 +1,13 @@
 #include "app/dialogs/NotesDlg.h"
+#include "resources/StringIds.h"
+#include "foundation/StringTable.h"
 
 #include "app/QtText.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-CNotesDlg::CNotesDlg(QWidget* parent) : CZantDialog("Notes", parent)
+CNotesDlg::CNotesDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_CAPTION_NOTES)), parent)
 {
     auto* layout = new QVBoxLayout(this);
     m_pNotes = new QPlainTextEdit(this);

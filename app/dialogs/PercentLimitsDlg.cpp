@@ -1,4 +1,7 @@
 #include "app/dialogs/PercentLimitsDlg.h"
+#include "resources/StringIds.h"
+#include "foundation/StringTable.h"
+#include "app/QtText.h"
 
 #include "app/AppSettings.h"
 #include "foundation/Numbers.h"
@@ -8,7 +11,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-CPercentLimitsDlg::CPercentLimitsDlg(QWidget* parent) : CZantDialog("Set Percentage Limits", parent)
+CPercentLimitsDlg::CPercentLimitsDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_CAPTION_SET_PERCENTAGE_LIMITS)), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

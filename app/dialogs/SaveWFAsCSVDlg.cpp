@@ -1,4 +1,7 @@
 #include "app/dialogs/SaveWFAsCSVDlg.h"
+#include "resources/StringIds.h"
+#include "foundation/StringTable.h"
+#include "app/QtText.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -9,7 +12,7 @@ namespace
 constexpr int kPointChoices[3] = {250, 500, 1000};
 }
 
-CSaveWFAsCSVDlg::CSaveWFAsCSVDlg(QWidget* parent) : CZantDialog("Save Waveform as CSV", parent)
+CSaveWFAsCSVDlg::CSaveWFAsCSVDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_CAPTION_SAVE_WAVEFORM_AS_CSV)), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* box = new QGroupBox("Data Points", this);

@@ -1,4 +1,6 @@
 #include "app/dialogs/ScanBarcodeDlg.h"
+#include "resources/StringIds.h"
+#include "foundation/StringTable.h"
 
 #include "app/QtText.h"
 #include "foundation/Prompt.h"
@@ -11,7 +13,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-CScanBarcodeDlg::CScanBarcodeDlg(QWidget* parent) : CZantDialog("Scan Barcode", parent)
+CScanBarcodeDlg::CScanBarcodeDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_SCAN_BARCODE)), parent)
 {
     m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     auto* layout = new QVBoxLayout(this);

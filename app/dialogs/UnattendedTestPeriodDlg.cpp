@@ -1,4 +1,6 @@
 #include "app/dialogs/UnattendedTestPeriodDlg.h"
+#include "resources/StringIds.h"
+#include "foundation/StringTable.h"
 
 #include "app/AppSettings.h"
 #include "app/QtText.h"
@@ -12,7 +14,7 @@
 
 #include <algorithm>
 
-CUnattendedTestPeriodDlg::CUnattendedTestPeriodDlg(QWidget* parent) : CZantDialog("Test Period", parent)
+CUnattendedTestPeriodDlg::CUnattendedTestPeriodDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_CAPTION_TEST_PERIOD)), parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Input test seperation in Milliseconds. \n\n1000mS = 1 Second\n\n1500mS Min.", this));

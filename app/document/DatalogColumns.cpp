@@ -2,6 +2,7 @@
 
 #include "app/document/DatalogLine.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 namespace
 {
@@ -87,7 +88,7 @@ std::string CDatalogColumns::GetColumnHeader(int id, BOOL bByColumnId, const Col
 std::string CDatalogColumns::BuildColumnLine(const ColumnCaptions& captions)
 {
     std::string line = "Index|";
-    line += LoadStr(197);
+    line += LoadStr(IDS_STATION);
     line += '|';
     for (int field = 2; field <= 66; ++field)
     {

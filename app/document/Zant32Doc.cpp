@@ -6,6 +6,7 @@
 #include "foundation/Prompt.h"
 #include "foundation/RegWrap.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 #include "platform/TextEncoding.h"
 
 #include <QDateTime>
@@ -470,7 +471,7 @@ std::string CZant32Doc::GetDatalogFilePath(BOOL bFile) const
         folder = board.m_strDrive + board.m_strDir;
     if (!bFile)
         return folder;
-    return folder + board.m_strFname + "." + LoadStr(191);
+    return folder + board.m_strFname + "." + LoadStr(IDS_ZLF);
 }
 
 void CZant32Doc::LoadDatalogFile(const char* path)

@@ -14,6 +14,7 @@
 #include "foundation/Prompt.h"
 #include "foundation/SerialString.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <ctime>
 
@@ -34,7 +35,7 @@ BOOL CZant32Doc::AdvanceToNextTest(int)
         return TRUE;
     }
     if (Host().ConfirmsWaveformClear() &&
-        CPrompt::Message(LoadStr(278), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        CPrompt::Message(LoadStr(IDS_CLEAR_ALL_WAVEFORMS_THE), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return TRUE;
     ClearAllWaveforms();
     UpdateAllViews(nullptr, HintDatalog);
@@ -50,7 +51,7 @@ BOOL CZant32Doc::UpdateDatalog(BOOL bAsk, const char* serialNumber, const char* 
         return TRUE;
     if (IsModified() && m_bTestListChanged)
     {
-        CPrompt::Message(LoadStr(192), MB_OK | MB_ICONEXCLAMATION);
+        CPrompt::Message(LoadStr(IDS_CANNOT_UPDATE_DATALOG_UNTIL), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     CDatalogInfo info;
@@ -188,7 +189,7 @@ void CZant32Doc::AutoSaveWaveforms(const CDatalogInfo& info)
         const std::string path = CGenerateNextFilename::NextIfExists(
             info.m_TargetFolder.m_strDrive.c_str(), info.m_TargetFolder.m_strDir.c_str(), name.c_str(), ".zvf");
         const std::string notes =
-            zant::Format(LoadStr(562).c_str(), info.m_strSerialNumber.c_str(), test->m_strDescription.c_str(),
+            zant::Format(LoadStr(IDS_AUTO_SAVED_WAVEFORM_FILE).c_str(), info.m_strSerialNumber.c_str(), test->m_strDescription.c_str(),
                          info.m_strDateCode.c_str(), info.m_strDate.c_str(), info.m_strOperator.c_str(),
                          info.m_strJobNumber.c_str());
         // The first file that cannot be written (message 246) ends the autosave.

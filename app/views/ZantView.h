@@ -1,6 +1,11 @@
 #pragma once
 // A pane of the board document: the document lists its panes and tells each of them what
 // changed (UpdateHint); the pane shows the document's data and owns only display state.
+//
+// How to add a pane: derive from CZantView in app/views/ (one class per file pair), give it
+// what it needs through its constructor (never CZant32App::Get()), override OnUpdate to redraw
+// on the hints it cares about, and let the frame make it in OnCreateClient and SetDocument it.
+// The document reaches the pane only through IDocumentPane, which this base implements.
 #include "app/document/DocumentPane.h"
 
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "app/SplashWnd.h"
 #include "app/Zant32App.h"
 #include "app/ZantSplitterWnd.h"
-#include "app/dialogs/PasswordStore.h"
+#include "app/settings/PasswordStore.h"
 #include "app/document/Zant32Doc.h"
 #include "foundation/controls/BitmapResources.h"
 

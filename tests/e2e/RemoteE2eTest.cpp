@@ -8,11 +8,9 @@
 #include "foundation/Numbers.h"
 #include "support/TestSupport.h"
 
-#if ZANT_E2E_HAVE_BOARDFILES
 #include "app/document/BoardArchive.h"
 #include "app/document/BoardContent.h"
 #include "model/TestSetup.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -30,22 +28,6 @@ using zant::e2e::SStationOptions;
 
 namespace
 {
-
-constexpr bool kHaveRemote = ZANT_E2E_HAVE_REMOTE != 0;
-constexpr bool kHaveInstrument = ZANT_E2E_HAVE_INSTRUMENT != 0;
-constexpr bool kHaveTestLoop = ZANT_E2E_HAVE_TESTLOOP != 0;
-constexpr bool kHaveBoardFiles = ZANT_E2E_HAVE_BOARDFILES != 0;
-constexpr bool kHaveDatalog = ZANT_E2E_HAVE_DATALOG != 0;
-
-#define SKIP_UNLESS(have, missing)                                                                                     \
-    if (!(have))                                                                                                       \
-    GTEST_SKIP() << "Zant32 lacks " missing
-
-#define NEEDS_REMOTE() SKIP_UNLESS(kHaveRemote, "the remote-control link started by its main window")
-#define NEEDS_INSTRUMENT() SKIP_UNLESS(kHaveInstrument, "the emulated instrument behind ZANT_USB=emulator")
-#define NEEDS_TESTLOOP() SKIP_UNLESS(kHaveTestLoop, "the test routine that sends the owed test reply")
-#define NEEDS_BOARDFILES() SKIP_UNLESS(kHaveBoardFiles, "the document that opens board files")
-#define NEEDS_DATALOG() SKIP_UNLESS(kHaveDatalog, "the datalogging of a board")
 
 const std::string kCommandError = "Command Error - TCPIP command not recognized or unexpected argument list";
 
@@ -76,11 +58,9 @@ struct SExchange
 };
 
 // A board of tests on the emulated 50-ohm coupons, written by the program's own board writer;
-// dWindowWidth fixes the tests' full scale (0: chosen from the range table). Returns false when
-// the program has no board writer.
-bool WriteExampleBoard(const std::string& path, const std::vector<std::string>& descriptions, double dWindowWidth = 0.0)
+// dWindowWidth fixes the tests' full scale (0: chosen from the range table).
+void WriteExampleBoard(const std::string& path, const std::vector<std::string>& descriptions, double dWindowWidth = 0.0)
 {
-#if ZANT_E2E_HAVE_BOARDFILES
     CBoardContent content;
     content.m_strPartNumber = "E2E-COUPON";
     for (const std::string& description : descriptions)
@@ -93,13 +73,6 @@ bool WriteExampleBoard(const std::string& path, const std::vector<std::string>& 
         content.m_Tests.push_back(std::move(test));
     }
     CBoardArchive::WriteFile(content, path, static_cast<std::int64_t>(std::time(nullptr)));
-    return true;
-#else
-    (void)path;
-    (void)descriptions;
-    (void)dWindowWidth;
-    return false;
-#endif
 }
 
 std::string Ok(const std::string& command, const std::string& values = "")
@@ -144,8 +117,7 @@ protected:
     testing::AssertionResult LaunchWithBoard(SStationOptions options = {})
     {
         const std::string board = Station().File("boards/coupon.zif");
-        if (!WriteExampleBoard(board, kBoardTests))
-            return testing::AssertionFailure() << "no board writer";
+        WriteExampleBoard(board, kBoardTests);
         options.args.push_back(board);
         return Launch(options);
     }
@@ -208,7 +180,6 @@ TEST_F(RemoteE2eTest, WithRemoteControlOffTheStationRunsAndNeverConnects)
 
 TEST_F(RemoteE2eTest, QueriesServedByNameInAnyCaseWithStrayBlanksAndExactArgumentCounts)
 {
-    NEEDS_REMOTE();
     ASSERT_TRUE(Launch());
     const std::string version = "VIDOZ9i|V" + ProductVersion() + "|TCPIP8.11";
     ExpectReplies({
@@ -228,8 +199,6 @@ TEST_F(RemoteE2eTest, QueriesServedByNameInAnyCaseWithStrayBlanksAndExactArgumen
 
 TEST_F(RemoteE2eTest, SerialOfTheEmulatedInstrument)
 {
-    NEEDS_REMOTE();
-    NEEDS_INSTRUMENT();
     ASSERT_TRUE(Launch());
     ExpectReplies({
         {"ZANTGetSerial", Ok("ZANTGetSerial", "20417")},
@@ -240,7 +209,6 @@ TEST_F(RemoteE2eTest, SerialOfTheEmulatedInstrument)
 
 TEST_F(RemoteE2eTest, WithoutInstrumentSerialAndTestsAreRefusedUnderTheConfiguredIdentifier)
 {
-    NEEDS_REMOTE();
     Station().Settings().Set("TCPIPID", "LINE_7");
     SStationOptions options;
     options.bEmulatedInstrument = false;
@@ -256,8 +224,6 @@ TEST_F(RemoteE2eTest, WithoutInstrumentSerialAndTestsAreRefusedUnderTheConfigure
 
 TEST_F(RemoteE2eTest, VersionNamesTheConfiguredModelWithoutInstrument)
 {
-    NEEDS_REMOTE();
-    NEEDS_INSTRUMENT();
     Station().Settings().Set("AttachedHardwareModel", "VIDOZ9i Vu2");
     SStationOptions options;
     options.bEmulatedInstrument = false;
@@ -267,7 +233,6 @@ TEST_F(RemoteE2eTest, VersionNamesTheConfiguredModelWithoutInstrument)
 
 TEST_F(RemoteE2eTest, DemonstrationModeNeedsNoInstrument)
 {
-    NEEDS_REMOTE();
     Station().Settings().Set("DemonstrationMode", 1u);
     SStationOptions options;
     options.bEmulatedInstrument = false;
@@ -283,7 +248,6 @@ TEST_F(RemoteE2eTest, DemonstrationModeNeedsNoInstrument)
 
 TEST_F(RemoteE2eTest, CurrentTestOutOfRangeOnAnEmptyBoardIsWrittenToTheDebugFile)
 {
-    NEEDS_REMOTE();
     ASSERT_TRUE(Launch());
     ExpectReplies({
         {"ZANTSetCurrentTest|1", LoadTestError("ZANTSetCurrentTest", 1, 0, 0)},
@@ -306,8 +270,6 @@ TEST_F(RemoteE2eTest, CurrentTestOutOfRangeOnAnEmptyBoardIsWrittenToTheDebugFile
 
 TEST_F(RemoteE2eTest, CurrentTestInAndOutOfRangeOnABoard)
 {
-    NEEDS_REMOTE();
-    NEEDS_BOARDFILES();
     ASSERT_TRUE(LaunchWithBoard());
     ExpectReplies({
         {"ZANTGetTotalTests", Ok("ZANTGetTotalTests", "3")},
@@ -325,7 +287,6 @@ TEST_F(RemoteE2eTest, CurrentTestInAndOutOfRangeOnABoard)
 
 TEST_F(RemoteE2eTest, AutologAndAutoAdvanceTakeTheirWordsInAnyCase)
 {
-    NEEDS_REMOTE();
     ASSERT_TRUE(Launch());
     ExpectReplies({
         {"ZANTAutolog|True", Ok("ZANTAutolog")},
@@ -351,7 +312,6 @@ TEST_F(RemoteE2eTest, AutologAndAutoAdvanceTakeTheirWordsInAnyCase)
 
 TEST_F(RemoteE2eTest, FileLoadOfNoRegularFileIsNotFoundWithoutBlocking)
 {
-    NEEDS_REMOTE();
     CStationRun& station = Station();
     const std::string fifo = station.File("boards/pipe.zif");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -370,11 +330,9 @@ TEST_F(RemoteE2eTest, FileLoadOfNoRegularFileIsNotFoundWithoutBlocking)
 
 TEST_F(RemoteE2eTest, FileLoadOfAGoodBoard)
 {
-    NEEDS_REMOTE();
-    NEEDS_BOARDFILES();
     CStationRun& station = Station();
     const std::string board = station.File("boards/second.zif");
-    ASSERT_TRUE(WriteExampleBoard(board, {"Only trace"}));
+    WriteExampleBoard(board, {"Only trace"});
     ASSERT_TRUE(LaunchWithBoard());
     ExpectReplies({
         {"ZANTGetTotalTests", Ok("ZANTGetTotalTests", "3")},
@@ -387,11 +345,9 @@ TEST_F(RemoteE2eTest, FileLoadOfAGoodBoard)
 
 TEST_F(RemoteE2eTest, FileLoadOfAnUnreadableFileKeepsTheBoard)
 {
-    NEEDS_REMOTE();
-    NEEDS_BOARDFILES();
     CStationRun& station = Station();
     const std::string good = station.File("boards/good.zif");
-    ASSERT_TRUE(WriteExampleBoard(good, {"One", "Two"}));
+    WriteExampleBoard(good, {"One", "Two"});
     // The good board cut short, a board of garbage.
     const std::string whole = zant::test::ReadFile(good);
     ASSERT_GT(whole.size(), 40u);
@@ -402,8 +358,6 @@ TEST_F(RemoteE2eTest, FileLoadOfAnUnreadableFileKeepsTheBoard)
 
 TEST_F(RemoteE2eTest, FileLoadOfAFileKindTheProgramDoesNotReadKeepsTheBoard)
 {
-    NEEDS_REMOTE();
-    NEEDS_BOARDFILES();
     CStationRun& station = Station();
     zant::test::WriteFile(station.File("boards/notes.txt"), "not a board\r\n");
     zant::test::WriteFile(station.File("boards/old.tst"), "old test file\r\n");
@@ -414,8 +368,6 @@ TEST_F(RemoteE2eTest, FileLoadOfAFileKindTheProgramDoesNotReadKeepsTheBoard)
 
 TEST_F(RemoteE2eTest, TestRefusedAtOnceWhenNoTestIsCurrent)
 {
-    NEEDS_REMOTE();
-    NEEDS_INSTRUMENT();
     ASSERT_TRUE(Launch());
     ExpectReplies({
         {"ZANTTest", Err("ZANTTest", "Cannot test currently selected Item in list (EOF?) ")},
@@ -452,10 +404,6 @@ void ExpectTestReply(const std::string& reply, const std::string& command, int n
 
 TEST_F(RemoteE2eTest, TestRepliesAfterTheRunWithItsFieldsAndAdvancesByTheMode)
 {
-    NEEDS_REMOTE();
-    NEEDS_INSTRUMENT();
-    NEEDS_BOARDFILES();
-    NEEDS_TESTLOOP();
     ASSERT_TRUE(LaunchWithBoard());
     ASSERT_EQ(Reply("ZANTAutoAdvance|Off"), Ok("ZANTAutoAdvance"));
     constexpr auto kRun = 30s;
@@ -476,14 +424,10 @@ TEST_F(RemoteE2eTest, TestRepliesAfterTheRunWithItsFieldsAndAdvancesByTheMode)
 
 TEST_F(RemoteE2eTest, FailedMeasurementRepliesWithoutValues)
 {
-    NEEDS_REMOTE();
-    NEEDS_INSTRUMENT();
-    NEEDS_BOARDFILES();
-    NEEDS_TESTLOOP();
     // A full scale far below one sample interval: no acquisition can give the trace, so the
     // measurement fails and the run stores no result.
     const std::string board = Station().File("boards/narrow.zif");
-    ASSERT_TRUE(WriteExampleBoard(board, {"Too narrow"}, 1e-9));
+    WriteExampleBoard(board, {"Too narrow"}, 1e-9);
     SStationOptions options;
     options.args.push_back(board);
     ASSERT_TRUE(Launch(options));
@@ -498,7 +442,6 @@ TEST_F(RemoteE2eTest, FailedMeasurementRepliesWithoutValues)
 
 TEST_F(RemoteE2eTest, DatalogNowTakesExactlyFourFields)
 {
-    NEEDS_REMOTE();
     ASSERT_TRUE(Launch());
     ExpectReplies({
         {"ZANTDatalogNow|a|b|c", Err("ZANTDatalogNow", kCommandError)},
@@ -509,11 +452,6 @@ TEST_F(RemoteE2eTest, DatalogNowTakesExactlyFourFields)
 
 TEST_F(RemoteE2eTest, DatalogNowWritesTheBoardWithTheGivenInformation)
 {
-    NEEDS_REMOTE();
-    NEEDS_INSTRUMENT();
-    NEEDS_BOARDFILES();
-    NEEDS_TESTLOOP();
-    NEEDS_DATALOG();
     CStationRun& station = Station();
     station.Settings().Set("LogfileDir", station.File("logs") + "/");
     ASSERT_TRUE(LaunchWithBoard());
@@ -533,11 +471,6 @@ TEST_F(RemoteE2eTest, DatalogNowWritesTheBoardWithTheGivenInformation)
 
 TEST_F(RemoteE2eTest, DatalogNowReportsADatalogThatCannotBeWritten)
 {
-    NEEDS_REMOTE();
-    NEEDS_INSTRUMENT();
-    NEEDS_BOARDFILES();
-    NEEDS_TESTLOOP();
-    NEEDS_DATALOG();
     CStationRun& station = Station();
     // The datalog folder lies below a plain file, so it can never be made.
     zant::test::WriteFile(station.File("logs/plain"), "x");
@@ -558,7 +491,6 @@ TEST_F(RemoteE2eTest, DatalogNowReportsADatalogThatCannotBeWritten)
 
 TEST_F(RemoteE2eTest, UnknownCommandsEmptyAndOverlongLines)
 {
-    NEEDS_REMOTE();
     ASSERT_TRUE(Launch());
     ExpectReplies({
         {"ZANTFly", Err("ZANTFly", kCommandError)},
@@ -585,7 +517,6 @@ TEST_F(RemoteE2eTest, UnknownCommandsEmptyAndOverlongLines)
 
 TEST_F(RemoteE2eTest, SoakOf500CommandsLosesNoReplyAndSurvivesTheServerGoingAway)
 {
-    NEEDS_REMOTE();
     ASSERT_TRUE(Launch());
     constexpr int kCommands = 500;
     for (int i = 0; i < kCommands; ++i)

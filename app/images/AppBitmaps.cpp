@@ -1,7 +1,7 @@
-#include "app/views/AppBitmaps.h"
+#include "app/images/AppBitmaps.h"
 
 #include "app/SplashWnd.h"
-#include "app/views/StatusImageList.h"
+#include "app/images/StatusImageList.h"
 #include "foundation/controls/BitmapResources.h"
 
 #include <QPainter>

@@ -1,9 +1,6 @@
-// The main window's side of remote control: starting and stopping the link from the settings,
-// and what the remote commands ask of the station.
-#include "app/MainFrame.h"
+#include "app/remote/ZantRemoteStation.h"
 
 #include "app/AppSettings.h"
-#include "app/Zant32App.h"
 #include "app/document/BoardArchive.h"
 #include "app/document/Zant32Doc.h"
 #include "app/remote/RemoteSettings.h"
@@ -11,93 +8,97 @@
 #include "foundation/RegWrap.h"
 #include "instrument/ZantUSB.h"
 
-void CMainFrame::StartTCPIP()
+#include <utility>
+
+CZantRemoteStation::CZantRemoteStation(CZant32Doc& doc, SLinks links) : m_doc(doc), m_links(std::move(links))
+{
+}
+
+bool CZantRemoteStation::StartTCPIP()
 {
     CRegWrap reg(CAppSettings::kSettingsKey, HKEY_CURRENT_USER);
     CRemoteSettings settings;
     settings.Read(reg);
-    if (m_Remote.StartTCPIP(settings))
-        m_timerRemote.start(kRemotePeriodMs);
+    return m_Remote.StartTCPIP(settings);
 }
 
-void CMainFrame::StopTCPIP()
+void CZantRemoteStation::StopTCPIP()
 {
-    m_timerRemote.stop();
     m_Remote.StopTCPIP();
 }
 
-int CMainFrame::GetTotalTests() const
+int CZantRemoteStation::GetTotalTests() const
 {
     return m_doc.GetTestCount();
 }
 
-int CMainFrame::GetCurrentTest() const
+int CZantRemoteStation::GetCurrentTest() const
 {
     const int n = m_doc.m_nCurrentTest;
     return n >= 0 && n < m_doc.GetTestCount() ? n : -1;
 }
 
-void CMainFrame::SelectTest(int nTest)
+void CZantRemoteStation::SelectTest(int nTest)
 {
     m_doc.SelectTest(nTest);
 }
 
-bool CMainFrame::IsDemonstrationMode() const
+bool CZantRemoteStation::IsDemonstrationMode() const
 {
-    return m_app.m_bDemonstrationMode != 0;
+    return m_links.demonstrationMode();
 }
 
-bool CMainFrame::IsInstrumentPresent()
+bool CZantRemoteStation::IsInstrumentPresent()
 {
-    CZantUSB* pZant = m_app.GetInstrument();
+    CZantUSB* pZant = m_links.instrument();
     return pZant != nullptr && pZant->EnsureConnected(FALSE);
 }
 
-std::string CMainFrame::GetSerialNumberText()
+std::string CZantRemoteStation::GetSerialNumberText()
 {
     std::string text;
-    if (CZantUSB* pZant = m_app.GetInstrument())
+    if (CZantUSB* pZant = m_links.instrument())
         pZant->GetSerialNumberText(text, FALSE);
     return text;
 }
 
-std::string CMainFrame::GetModelName() const
+std::string CZantRemoteStation::GetModelName() const
 {
-    CZantUSB* pZant = m_app.GetInstrument();
+    CZantUSB* pZant = m_links.instrument();
     return pZant != nullptr ? pZant->GetModelName() : std::string();
 }
 
-std::string CMainFrame::GetProductVersion() const
+std::string CZantRemoteStation::GetProductVersion() const
 {
     return CFileVersionInfo().GetProductVersion();
 }
 
-bool CMainFrame::GetAutolog() const
+bool CZantRemoteStation::GetAutolog() const
 {
     return m_doc.m_bAutolog != 0;
 }
 
-void CMainFrame::SetAutolog(bool bOn)
+void CZantRemoteStation::SetAutolog(bool bOn)
 {
     m_doc.m_bAutolog = bOn ? TRUE : FALSE;
 }
 
-int CMainFrame::GetAutoAdvance() const
+int CZantRemoteStation::GetAutoAdvance() const
 {
-    return m_nAutoAdvance;
+    return m_links.getAutoAdvance();
 }
 
-void CMainFrame::SetAutoAdvance(int nMode)
+void CZantRemoteStation::SetAutoAdvance(int nMode)
 {
-    m_nAutoAdvance = nMode;
+    m_links.setAutoAdvance(nMode);
 }
 
-bool CMainFrame::IsModified() const
+bool CZantRemoteStation::IsModified() const
 {
     return m_doc.IsModified() != 0;
 }
 
-ERemoteLoad CMainFrame::LoadBoardFile(const std::string& path)
+ERemoteLoad CZantRemoteStation::LoadBoardFile(const std::string& path)
 {
     // A kind of file the program does not read is no board for the controller: the open
     // board stays (the File menu's refusal opens an empty board instead).
@@ -109,20 +110,20 @@ ERemoteLoad CMainFrame::LoadBoardFile(const std::string& path)
     }
     // The controller asked for this board: the open board's changes go without a question.
     m_doc.SetModifiedFlag(FALSE);
-    return m_app.OpenDocumentFile(path) ? ERemoteLoad::Loaded : ERemoteLoad::LoadError;
+    return m_links.openBoard(path) ? ERemoteLoad::Loaded : ERemoteLoad::LoadError;
 }
 
-ERemoteTestStart CMainFrame::StartRemoteTest()
+ERemoteTestStart CZantRemoteStation::StartRemoteTest()
 {
-    if (m_bTestBusy || m_doc.GetCurrentTest() == nullptr)
+    if (m_links.testBusy() || m_doc.GetCurrentTest() == nullptr)
         return ERemoteTestStart::NotReady;
-    if (!CanStartTest(FALSE))
+    if (!m_links.canStartTest())
         return ERemoteTestStart::NoHardware;
-    OnBoardTest();
+    m_links.startTest();
     return ERemoteTestStart::Started;
 }
 
-bool CMainFrame::DatalogNow(const SRemoteBoardInfo& info, std::string& strError)
+bool CZantRemoteStation::DatalogNow(const SRemoteBoardInfo& info, std::string& strError)
 {
     strError.clear();  // the message the log showed tells what failed
     auto orNull = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };

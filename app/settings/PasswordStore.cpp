@@ -1,4 +1,4 @@
-#include "app/dialogs/PasswordStore.h"
+#include "app/settings/PasswordStore.h"
 
 #include "app/AppSettings.h"
 

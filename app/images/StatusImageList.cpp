@@ -1,4 +1,4 @@
-#include "app/views/StatusImageList.h"
+#include "app/images/StatusImageList.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,5 +1,5 @@
-#include "app/views/SIStructureImages.h"
-#include "app/views/StructurePicture.h"
+#include "app/images/SIStructureImages.h"
+#include "app/images/StructurePicture.h"
 #include "support/QtTestApp.h"
 #include "model/OrvinSIStructures.h"
 

@@ -2,7 +2,7 @@
 // The "Colors" page of the settings: chooses, adds, deletes, edits, resets, imports and
 // exports colour schemes. The built-in scheme "Default" is the table of default colours and
 // can be neither stored, edited nor deleted.
-#include "app/views/ColorListArr.h"
+#include "app/colours/ColorListArr.h"
 
 #include <QWidget>
 

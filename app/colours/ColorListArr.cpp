@@ -1,4 +1,4 @@
-#include "app/views/ColorListArr.h"
+#include "app/colours/ColorListArr.h"
 
 #include "app/AppSettings.h"
 #include "foundation/FilePath.h"
@@ -8,6 +8,7 @@
 #include "foundation/Prompt.h"
 #include "foundation/RegWrap.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 #include "platform/AtomicFile.h"
 
 #include <filesystem>
@@ -86,8 +87,8 @@ void CColorListArr::SaveToRegistry(const char* subkey) const
 
 std::string CColorListArr::ToText() const
 {
-    std::string text = LoadStr(731) + "\r\n";
-    text += zant::Format("%s - %s", LoadStr(57344).c_str(), CFileVersionInfo().GetProductVersion().c_str()) + "\r\n";
+    std::string text = LoadStr(IDS_ZANT32_COLOUR_SCHEME) + "\r\n";
+    text += zant::Format("%s - %s", LoadStr(IDS_ORVIN_VIDOZ9I).c_str(), CFileVersionInfo().GetProductVersion().c_str()) + "\r\n";
     text += "\r\n";
     for (const CColorListItem& item : *this)
     {

@@ -1,4 +1,4 @@
-#include "app/views/OrvinColorList.h"
+#include "app/colours/OrvinColorList.h"
 
 #include "app/QtText.h"
 #include "foundation/StringTable.h"

@@ -3,9 +3,9 @@
 
 #include "app/AppSettings.h"
 #include "app/Zant32App.h"
-#include "app/dialogs/OperatorPermissions.h"
-#include "app/dialogs/PasswordStore.h"
-#include "app/dialogs/PswdValidate.h"
+#include "app/settings/OperatorPermissions.h"
+#include "app/settings/PasswordStore.h"
+#include "app/settings/PswdValidate.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,5 @@
-#include "app/dialogs/PswdValidate.h"
+#include "app/settings/PswdValidate.h"
+#include "resources/StringIds.h"
 
 #include "app/QtText.h"
 #include "foundation/StringTable.h"
@@ -8,7 +9,7 @@
 #include <QVBoxLayout>
 
 CPswdValidate::CPswdValidate(UINT promptId, QWidget* parent)
-    : CZantDialog("Password Validation", parent), m_nPromptId(promptId)
+    : CZantDialog(ToQt(LoadStr(IDS_CAPTION_PASSWORD_VALIDATION)), parent), m_nPromptId(promptId)
 {
     auto* layout = new QVBoxLayout(this);
     m_pPrompt = new QLabel(kDefaultPrompt, this);

@@ -1,6 +1,6 @@
-#include "app/views/SIStructureImages.h"
+#include "app/images/SIStructureImages.h"
 
-#include "app/views/StructurePicture.h"
+#include "app/images/StructurePicture.h"
 #include "model/OrvinSIStructures.h"
 
 namespace

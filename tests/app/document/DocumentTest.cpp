@@ -7,7 +7,7 @@
 #include "app/document/DatalogUpdateHint.h"
 #include "app/document/Zant32Doc.h"
 #include "app/views/DatalogView.h"
-#include "app/views/StatusImageList.h"
+#include "app/images/StatusImageList.h"
 #include "app/views/WaveformView.h"
 #include "app/views/Zant32View.h"
 #include "foundation/controls/DoubleEdit.h"

@@ -2,13 +2,13 @@
 // the datalog file, the waveform files and snapshot saved under safe names, the cleared
 // board and the datalog hint; the lines of the current board; reading, deleting boards and
 // replacing a logged line.
-#include "TestLoopFixture.h"
+#include "testloop/TestLoopFixture.h"
 
 #include "app/AppSettings.h"
 #include "app/commands/DatalogCommands.h"
 #include "app/dialogs/DatalogInfoDlg.h"
 #include "app/dialogs/DatalogLineEditDlg.h"
-#include "app/dialogs/PasswordStore.h"
+#include "app/settings/PasswordStore.h"
 #include "app/document/BoardArchive.h"
 #include "app/document/DatalogInfo.h"
 #include "app/document/WaveformFile.h"

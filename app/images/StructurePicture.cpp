@@ -1,4 +1,4 @@
-#include "app/views/StructurePicture.h"
+#include "app/images/StructurePicture.h"
 
 #include "foundation/controls/BitmapResources.h"
 #include "model/OrvinSIStructures.h"

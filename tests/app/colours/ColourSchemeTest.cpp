@@ -3,9 +3,9 @@
 
 #include "app/AppSettings.h"
 #include "app/dialogs/NameColourSchemeDlg.h"
-#include "app/views/ColorListArr.h"
-#include "app/views/ConfigP4.h"
-#include "app/views/OrvinColorList.h"
+#include "app/colours/ColorListArr.h"
+#include "app/settings/ConfigP4.h"
+#include "app/colours/OrvinColorList.h"
 #include "foundation/RegWrap.h"
 
 #include <QComboBox>

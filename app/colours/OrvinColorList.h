@@ -1,7 +1,7 @@
 #pragma once
 // The list of a scheme's colours: each row its name and, in the right third, a swatch of its
 // current colour. A double click (while editable) opens the colour picker on the row.
-#include "app/views/ColorListArr.h"
+#include "app/colours/ColorListArr.h"
 
 #include <QListWidget>
 

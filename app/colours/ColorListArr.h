@@ -4,7 +4,7 @@
 // named by the colour's display name) and travel as text files: an ignored first line, the
 // program's name and version, an empty line, then "[name]" padded to 40 characters, a tab and
 // "r,g,b" per colour.
-#include "app/views/ColorListItem.h"
+#include "app/colours/ColorListItem.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "app/views/ConfigP4.h"
+#include "app/settings/ConfigP4.h"
 
 #include "app/AppSettings.h"
 #include "app/QtText.h"
 #include "app/dialogs/NameColourSchemeDlg.h"
-#include "app/views/OrvinColorList.h"
+#include "app/colours/OrvinColorList.h"
 #include "foundation/FilePath.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"

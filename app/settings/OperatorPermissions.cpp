@@ -1,4 +1,4 @@
-#include "app/dialogs/OperatorPermissions.h"
+#include "app/settings/OperatorPermissions.h"
 
 #include "app/AppSettings.h"
 
