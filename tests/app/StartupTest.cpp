@@ -70,7 +70,9 @@ TEST_F(StartupTest, StartsWithStoredSettingsAndWritesThemBackAtExit)
         ASSERT_EQ(doc->GetViews().size(), 3u);
         for (IDocumentPane* pane : doc->GetViews())
             if (const auto* view = dynamic_cast<const CZantView*>(pane))
+            {
                 EXPECT_EQ(view->m_nLastHint, HintCurrentTest) << view->metaObject()->className();
+            }
         EXPECT_EQ(frame->StatusPane(146)->text(), "No tests in list!");
         EXPECT_TRUE(frame->StatusPane(354)->text().startsWith("No TDR Found"));
         frame->m_nAutoAdvance = 1;
