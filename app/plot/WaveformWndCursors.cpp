@@ -159,9 +159,10 @@ double CWaveformWnd::GetCursorValue(int cursor) const
 
 void CWaveformWnd::SetCursorValue(double value, int cursor)
 {
-    // Only a full scale that places values can move a cursor by value.
-    if (IsVertical(cursor) && std::isfinite(m_dFullScale) && m_dFullScale > 0.0 && value >= 0.0 &&
-        value <= m_dFullScale)
+    // Only axes that place values can move a cursor by value.
+    const double range = m_dVertMax - m_dVertMin;
+    const bool bPlaces = std::isfinite(m_dFullScale) && m_dFullScale > 0.0 && std::isfinite(range) && range > 0.0;
+    if (IsVertical(cursor) && bPlaces && value >= 0.0 && value <= m_dFullScale)
         CursorAt(cursor).m_nPosition = std::clamp(zant::TruncToInt(1000.0 / m_dFullScale * value), 0, 1000);
     PlaceCursors(cursor);
 }

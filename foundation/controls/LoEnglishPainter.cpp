@@ -81,7 +81,9 @@ LoRect CLoEnglishPainter::DeviceRect() const
 
 void CLoEnglishPainter::SetFont(const QFont& font)
 {
-    m_painter.setFont(font);
+    QFont aliased(font);
+    aliased.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::NoAntialias));
+    m_painter.setFont(aliased);
 }
 
 int CLoEnglishPainter::TextHeight() const
@@ -136,8 +138,12 @@ void CLoEnglishPainter::DrawImage(const LoRect& rect, const QImage& image)
 void CLoEnglishPainter::SetPen(COLORREF colour)
 {
     QPen pen(ToQColor(colour));
-    pen.setWidthF(std::max(1.0, std::round(m_dDpiX / 100.0)));
-    pen.setCapStyle(Qt::FlatCap);
+    const double width = std::max(1.0, std::round(m_dDpiX / 100.0));
+    pen.setWidthF(width);
+    // A one-pixel pen draws both end pixels with square caps; the lines then stop one pixel
+    // short of their end themselves. A wider pen's flat cap ends at the end point.
+    m_bThinPen = width < 1.5;
+    pen.setCapStyle(m_bThinPen ? Qt::SquareCap : Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     m_painter.setPen(pen);
 }
@@ -157,12 +163,41 @@ void CLoEnglishPainter::SetNullBrush()
     m_painter.setBrush(Qt::NoBrush);
 }
 
+namespace
+{
+
+// The last pixel a line from a to b covers before b, b itself left out.
+QPoint PixelBefore(const QPoint& a, const QPoint& b)
+{
+    const int dx = b.x() - a.x();
+    const int dy = b.y() - a.y();
+    if (std::abs(dx) >= std::abs(dy))
+    {
+        const int n = std::abs(dx);
+        return QPoint(b.x() - (dx > 0 ? 1 : -1), a.y() + static_cast<int>(std::lround(static_cast<double>(dy) * (n - 1) / n)));
+    }
+    const int n = std::abs(dy);
+    return QPoint(a.x() + static_cast<int>(std::lround(static_cast<double>(dx) * (n - 1) / n)), b.y() - (dy > 0 ? 1 : -1));
+}
+
+} // namespace
+
 void CLoEnglishPainter::Line(int x1, int y1, int x2, int y2)
 {
     const QPoint a = ToDevicePoint(x1, y1);
     const QPoint b = ToDevicePoint(x2, y2);
-    if (a != b) // a flat-capped line leaves out its end pixel, as the old LineTo did
+    if (a == b)
+        return; // the old LineTo drew nothing for a line without length
+    if (!m_bThinPen)
+    {
         m_painter.drawLine(a, b);
+        return;
+    }
+    const QPoint end = PixelBefore(a, b);
+    if (end == a)
+        m_painter.drawPoint(a);
+    else
+        m_painter.drawLine(a, end);
 }
 
 void CLoEnglishPainter::Polyline(const QPoint* points, int n)
@@ -177,8 +212,25 @@ void CLoEnglishPainter::Polyline(const QPoint* points, int n)
 
 void CLoEnglishPainter::PolylineDevice(const QPoint* devicePoints, int n)
 {
-    if (n >= 2)
+    if (n < 2)
+        return;
+    if (!m_bThinPen)
+    {
         m_painter.drawPolyline(devicePoints, n);
+        return;
+    }
+    // Every vertex but the last is drawn, as consecutive lines that leave out their ends.
+    if (n > 2)
+        m_painter.drawPolyline(devicePoints, n - 1);
+    const QPoint& a = devicePoints[n - 2];
+    const QPoint& b = devicePoints[n - 1];
+    if (a == b)
+        return;
+    const QPoint end = PixelBefore(a, b);
+    if (end != a)
+        m_painter.drawLine(a, end);
+    else if (n == 2)
+        m_painter.drawPoint(a);
 }
 
 void CLoEnglishPainter::SetPixel(int x, int y, COLORREF colour)

@@ -113,6 +113,7 @@ private:
     double m_dDpiY;
     QPoint m_origin;
     bool m_bPrinting = false;
+    bool m_bThinPen = false;
     COLORREF m_crText = 0;
 };
 
