@@ -277,11 +277,13 @@ struct Box
     int Width() const { return r - l; }
 };
 
-// Moves a window only when its geometry changes, so a placement from inside a paint settles.
+// Moves a window, raised above its siblings, only when its place changes, so that a placement
+// from inside a paint settles instead of uncovering the plot again.
 void MoveTo(QWidget* w, int x, int y)
 {
-    if (w->pos() != QPoint(x, y))
-        w->move(x, y);
+    if (w->pos() == QPoint(x, y))
+        return;
+    w->move(x, y);
     w->raise();
 }
 

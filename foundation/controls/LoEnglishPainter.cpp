@@ -1,5 +1,7 @@
 #include "foundation/controls/LoEnglishPainter.h"
 
+#include "foundation/Numbers.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainterPath>
@@ -17,11 +19,10 @@ double DeviceDpi(const QPaintDevice* device, bool bX)
     return dpi > 0 ? dpi : 96.0;
 }
 
-// A device coordinate of a logical one; the inputs of the plot are limited long before they
-// come here, the clamp only keeps the int conversion defined.
+// A device coordinate of a logical one, rounded; the checked conversion keeps any input defined.
 int RoundToDevice(double value)
 {
-    return static_cast<int>(std::lround(std::clamp(value, -1.0e9, 1.0e9)));
+    return zant::TruncToInt(std::round(value));
 }
 
 } // namespace
@@ -174,10 +175,10 @@ QPoint PixelBefore(const QPoint& a, const QPoint& b)
     if (std::abs(dx) >= std::abs(dy))
     {
         const int n = std::abs(dx);
-        return QPoint(b.x() - (dx > 0 ? 1 : -1), a.y() + static_cast<int>(std::lround(static_cast<double>(dy) * (n - 1) / n)));
+        return QPoint(b.x() - (dx > 0 ? 1 : -1), a.y() + zant::TruncToInt(std::round(static_cast<double>(dy) * (n - 1) / n)));
     }
     const int n = std::abs(dy);
-    return QPoint(a.x() + static_cast<int>(std::lround(static_cast<double>(dx) * (n - 1) / n)), b.y() - (dy > 0 ? 1 : -1));
+    return QPoint(a.x() + zant::TruncToInt(std::round(static_cast<double>(dx) * (n - 1) / n)), b.y() - (dy > 0 ? 1 : -1));
 }
 
 } // namespace
@@ -261,7 +262,7 @@ void CLoEnglishPainter::Rectangle(const LoRect& rect)
         return;
     }
     // Qt's outline of QRect(x, y, w, h) covers w + 1 pixels: one less covers the span.
-    const int penWidth = std::max(1, static_cast<int>(m_painter.pen().widthF()));
+    const int penWidth = std::max(1, zant::TruncToInt(m_painter.pen().widthF()));
     if (penWidth == 1)
     {
         m_painter.drawRect(QRect(span.x(), span.y(), span.width() - 1, span.height() - 1));

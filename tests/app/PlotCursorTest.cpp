@@ -297,6 +297,32 @@ TEST_F(PlotCursors, WithOnlyTheHorizontalPairShownOnlyItIsHit)
     EXPECT_EQ(h1.x(), right + 60);
 }
 
+// Counts the paints a widget gets.
+class CPaintCounter : public QObject
+{
+public:
+    int m_nPaints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        m_nPaints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(PlotCursors, PlacementFromThePaintSettles)
+{
+    m_plot->ShowCursors(TRUE, TRUE);
+    m_plot->SetReadoutVisible(TRUE);
+    m_plot->AddReadout("Avg", "50.00", RGB(0, 255, 0));
+    ShowAndPaint(800, 500);
+    QTest::qWait(50);
+    CPaintCounter counter;
+    m_plot->installEventFilter(&counter);
+    QTest::qWait(200); // an idle window: the labels it placed do not make it paint again
+    m_plot->removeEventFilter(&counter);
+    EXPECT_EQ(counter.m_nPaints, 0);
+}
+
 TEST_F(PlotCursors, DragOnAPlotWithoutAreaMovesNothing)
 {
     m_plot->ShowCursors(TRUE, TRUE);
