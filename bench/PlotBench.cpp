@@ -238,6 +238,8 @@ void BM_PlotDrag(benchmark::State& state)
             send(QEvent::MouseMove, QPoint(r.left() + (r.right() - r.left()) * k / 98, y), Qt::LeftButton);
         }
         send(QEvent::MouseButtonRelease, QPoint(r.left(), y), Qt::NoButton);
+        if (plot.GetCursorPosition(CWaveformWnd::kV1) != 0)
+            state.SkipWithError("the drag did not take V1 back to the left edge");
     }
     Report(state, std::move(ms));
 }
