@@ -631,7 +631,9 @@ double CTestEditor::Val(int id) const
     const std::string text = FromQt(e->text());
     if (text != Fmt(e->m_strFormat, e->m_dValue))
         return zant::AtoF(text); // being typed
-    return e->m_bModified ? e->m_dValue : e->m_dInitial;
+    // Unchanged since it was set: the exact value (also while the field reformats itself).
+    const bool bChanged = e->m_bModified || text != Fmt(e->m_strFormat, e->m_dInitial);
+    return bChanged ? e->m_dValue : e->m_dInitial;
 }
 
 void CTestEditor::CaptureContext(SExact& e) const
@@ -863,7 +865,9 @@ void CTestEditor::LoadCrosstalk(const CTestSetup& test)
 {
     SetChecked(1469, test.m_bBackCrosstalkLimitTest != FALSE);
     const double limit = test.m_bBackCrosstalkLimitTest ? test.m_dBackCrosstalkLimit * 100.0 : 10.0;
-    SetField(1538, limit, 0.0, 99.0, "%1.1f", KindPlain, limit);
+    // The field shows percent; the exact value kept is the stored fraction.
+    SetField(1538, limit, 0.0, 99.0, "%1.1f", KindPlain,
+             test.m_bBackCrosstalkLimitTest ? test.m_dBackCrosstalkLimit : limit / 100.0);
 }
 
 void CTestEditor::LoadFromSetup(const CTestSetup& test)
@@ -1135,7 +1139,10 @@ void CTestEditor::SaveToSetup(CTestSetup& test)
                        : Checked(1235) ? TypeGroundlessDifferential
                                        : TypeSingleEnded;
     test.m_bBackCrosstalkLimitTest = Checked(1469) ? TRUE : FALSE;
-    test.m_dBackCrosstalkLimit = test.m_bBackCrosstalkLimitTest ? Val(1538) / 100.0 : -1.0;
+    double crosstalk = Stored(1538, KindPlain, bMatched);
+    if (!bMatched)
+        crosstalk /= 100.0;
+    test.m_dBackCrosstalkLimit = test.m_bBackCrosstalkLimitTest ? crosstalk : -1.0;
     // 11.
     test.m_bLPEEnable_2 = Checked(1471) && test.m_nTestMethod == MethodLPE ? TRUE : FALSE;
     const auto* groups = Get<QComboBox>(1334);
@@ -1309,7 +1316,7 @@ void CTestEditor::UpdateToleranceLabels()
     if (bFollow && Val(1017) != Val(1015))
     {
         Edit(1017)->SetValue(Val(1015));
-        m_exact[1017] = m_exact[1015];
+        m_exact[1017].bValid = false; // saved as the first field's value
     }
     UpdatePercentLabels();
 }
