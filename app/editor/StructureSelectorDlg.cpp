@@ -139,9 +139,10 @@ void CStructureSelectorDlg::ShowStructure(int nNumber)
         return;
     const QColor face = palette().color(QPalette::Button);
     QImage picture;
-    if (CSIStructureImages::LoadStructureBitmap(
-            nNumber, picture,
-            RGB(static_cast<unsigned>(face.red()), static_cast<unsigned>(face.green()), static_cast<unsigned>(face.blue()))))
+    if (CSIStructureImages::LoadStructureBitmap(nNumber, picture,
+                                                RGB(static_cast<unsigned>(face.red()),
+                                                    static_cast<unsigned>(face.green()),
+                                                    static_cast<unsigned>(face.blue()))))
         m_bmpPicture = picture;
     m_pPicture->setPixmap(QPixmap::fromImage(m_bmpPicture));
     m_pName->setText(ToQt(row.pszName));

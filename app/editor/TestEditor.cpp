@@ -55,21 +55,48 @@ int GroupOfControl(int id)
 {
     switch (id)
     {
-    case 1234: case 1233: case 1235: case 1370:
+    case 1234:
+    case 1233:
+    case 1235:
+    case 1370:
         return EditGroupTypeChannels;
     case 1021:
         return EditGroupVerticalScale;
-    case 1165: case 1166: case 1018: case 1602: case 1655: case 1015: case 1017: case 1354: case 1046: case 1640:
+    case 1165:
+    case 1166:
+    case 1018:
+    case 1602:
+    case 1655:
+    case 1015:
+    case 1017:
+    case 1354:
+    case 1046:
+    case 1640:
         return EditGroupTolerance;
-    case 1336: case 1334:
+    case 1336:
+    case 1334:
         return EditGroupSpread;
-    case 1029: case 1443: case 1467: case 1468:
+    case 1029:
+    case 1443:
+    case 1467:
+    case 1468:
         return EditGroupMethod;
-    case 1020: case 1022: case 1045: case 1023: case 1033:
+    case 1020:
+    case 1022:
+    case 1045:
+    case 1023:
+    case 1033:
         return EditGroupLossComp;
-    case 1025: case 1026: case 1027:
+    case 1025:
+    case 1026:
+    case 1027:
         return EditGroupVP;
-    case 1019: case 1028: case 1031: case 1032: case 1030: case 1455:
+    case 1019:
+    case 1028:
+    case 1031:
+    case 1032:
+    case 1030:
+    case 1455:
         return EditGroupHorizontal;
     case 1002:
         return EditGroupLayer;
@@ -77,9 +104,16 @@ int GroupOfControl(int id)
         return EditGroupNominalZ;
     case 1016:
         return EditGroupDescription;
-    case 1469: case 1538: case 1537: case 1540:
+    case 1469:
+    case 1538:
+    case 1537:
+    case 1540:
         return EditGroupCrosstalk;
-    case 1471: case 1039: case 1042: case 1040: case 1043:
+    case 1471:
+    case 1039:
+    case 1042:
+    case 1040:
+    case 1043:
         return EditGroupLPE;
     case 1498:
         return EditGroupStructure;
@@ -126,10 +160,10 @@ const std::vector<SPermissionControls>& PermissionTable()
 }
 
 // The controls multi-item mode disables until their group is switched on.
-const int kMultiDisabled[] = {1016, 1002, 1165, 1166, 1018, 1019, 1020, 1022, 1045, 1025, 1026, 1029, 1443, 1467,
-                              1468, 1336, 1334, 1021, 1370, 1234, 1233, 1235, 1030, 1455, 1602, 1471, 1073, 1469,
-                              1498, 1640, 1655, 1665, 1014, 1015, 1017, 1354, 1028, 1031, 1032, 1027, 1039, 1040,
-                              1042, 1043, 1538, 1046};
+const int kMultiDisabled[] = {1016, 1002, 1165, 1166, 1018, 1019, 1020, 1022, 1045, 1025, 1026, 1029,
+                              1443, 1467, 1468, 1336, 1334, 1021, 1370, 1234, 1233, 1235, 1030, 1455,
+                              1602, 1471, 1073, 1469, 1498, 1640, 1655, 1665, 1014, 1015, 1017, 1354,
+                              1028, 1031, 1032, 1027, 1039, 1040, 1042, 1043, 1538, 1046};
 
 const UINT kUnitNames[] = {IDS_TE_UNIT_FEET,        IDS_TE_UNIT_INCHES, IDS_TE_UNIT_METRES,
                            IDS_TE_UNIT_MILLIMETRES, IDS_TE_UNIT_NS,     IDS_TE_UNIT_PS};
@@ -167,9 +201,9 @@ const std::array<int, kTestEditGroupCount> CTestEditor::kToggleIds = {1447, 1445
 CTestEditor::CTestEditor(CTestSetup* pTest, const std::vector<CZSpread>* pGroups, CSIStructureImages* pImages,
                          CZantUSB* pInstrument, const COperatorPermissions* pPermissions, int nChannelCount,
                          BOOL bMultiEdit, QPoint* pPosition, IPrompt& prompt, QWidget* parent)
-    : CZantDialog(ToQt(LoadStr(IDS_TE_CAPTION)), parent), m_bMultiEdit(bMultiEdit), m_pTest(pTest),
-      m_pGroups(pGroups), m_pImages(pImages), m_pInstrument(pInstrument), m_pPermissions(pPermissions),
-      m_nChannelCount(nChannelCount), m_pPosition(pPosition), m_prompt(prompt)
+    : CZantDialog(ToQt(LoadStr(IDS_TE_CAPTION)), parent), m_bMultiEdit(bMultiEdit), m_pTest(pTest), m_pGroups(pGroups),
+      m_pImages(pImages), m_pInstrument(pInstrument), m_pPermissions(pPermissions), m_nChannelCount(nChannelCount),
+      m_pPosition(pPosition), m_prompt(prompt)
 {
     m_Convert.m_dVp = kDefaultVp;
     Build();
@@ -253,8 +287,14 @@ void CTestEditor::Build()
     auto plain = [](QWidget* parent, UINT text) { return new QLabel(ToQt(LoadStr(text)), parent); };
     auto radio = [this](int id, QWidget* parent, UINT text)
     { return Make<QRadioButton>(id, parent, ToQt(LoadStr(text))); };
-    auto check = [this](int id, QWidget* parent, UINT text) { return Make<QCheckBox>(id, parent, ToQt(LoadStr(text))); };
-    auto edit = [this](int id, QWidget* parent) { return Make<CDoubleEdit>(id, parent); };
+    auto check = [this](int id, QWidget* parent, UINT text)
+    { return Make<QCheckBox>(id, parent, ToQt(LoadStr(text))); };
+    auto edit = [this](int id, QWidget* parent)
+    {
+        auto* e = Make<CDoubleEdit>(id, parent);
+        e->setMinimumWidth(64);
+        return e;
+    };
     auto info = [this](int id, QWidget* parent)
     {
         auto* b = Make<QToolButton>(id, parent);
@@ -517,8 +557,18 @@ void CTestEditor::Build()
     connect(Get<QComboBox>(1019), qOverload<int>(&QComboBox::activated), this, [this] { OnUnitChange(); });
     for (int id : {1020, 1022, 1045})
         connect(Button(id), &QAbstractButton::clicked, this, [this] { UpdateLossCompensation(); });
-    connect(Button(1025), &QAbstractButton::clicked, this, [this] { Show(1027, false); UpdateEr(); });
-    connect(Button(1026), &QAbstractButton::clicked, this, [this] { Show(1027, true); UpdateEr(); });
+    connect(Button(1025), &QAbstractButton::clicked, this,
+            [this]
+            {
+                Show(1027, false);
+                UpdateEr();
+            });
+    connect(Button(1026), &QAbstractButton::clicked, this,
+            [this]
+            {
+                Show(1027, true);
+                UpdateEr();
+            });
     connect(Edit(1027), &QLineEdit::textChanged, this, [this] { UpdateEr(); });
     for (int id : {1028, 1031})
         connect(Edit(id), &QLineEdit::textChanged, this, [this] { UpdateRegressionWarning(); });
@@ -594,8 +644,7 @@ void CTestEditor::ApplyPermissions(const COperatorPermissions* pPermissions)
 {
     for (const SPermissionControls& p : PermissionTable())
     {
-        const bool bGranted =
-            pPermissions != nullptr && pPermissions->m_Flags[static_cast<std::size_t>(p.nFlag)] != 0;
+        const bool bGranted = pPermissions != nullptr && pPermissions->m_Flags[static_cast<std::size_t>(p.nFlag)] != 0;
         if (bGranted)
             continue;
         for (int id : p.controls)
@@ -644,10 +693,10 @@ void CTestEditor::CaptureContext(SExact& e) const
     e.bEnvelope = IsEnvelope();
 }
 
-bool CTestEditor::ContextMatches(const SExact& e, FieldKind kind) const
+bool CTestEditor::ContextMatches(const SExact& e) const
 {
     const bool bPercentSame = e.bPercent == (m_bPercent != FALSE) && (e.bPercent || e.dZ == ImpedanceValue());
-    switch (kind)
+    switch (e.nKind)
     {
     case KindHorizontal:
     case KindLoss:
@@ -672,8 +721,8 @@ void CTestEditor::SetField(int id, double value, double min, double max, const s
     SExact& e = m_exact[id];
     e.bValid = true;
     e.dStored = dStored;
+    e.nKind = kind;
     CaptureContext(e);
-    (void)kind;
 }
 
 void CTestEditor::SetFieldValue(int id, double value, FieldKind kind, double dStored)
@@ -694,10 +743,10 @@ void CTestEditor::ConvertField(int id, double value, double min, double max, con
     }
 }
 
-double CTestEditor::Stored(int id, FieldKind kind, bool& bMatched) const
+double CTestEditor::Stored(int id, bool& bMatched) const
 {
     const auto it = m_exact.find(id);
-    bMatched = it != m_exact.end() && it->second.bValid && !Edited(id) && ContextMatches(it->second, kind);
+    bMatched = it != m_exact.end() && it->second.bValid && !Edited(id) && ContextMatches(it->second);
     return bMatched ? it->second.dStored : Val(id);
 }
 
@@ -878,7 +927,7 @@ void CTestEditor::LoadFromSetup(const CTestSetup& test)
     m_nLoadedScale = test.m_nVerticalScale;
     m_nLoadedChannelMask = test.m_nChannelSetup;
     m_nLoadedType = test.m_nTestType;
-        SetText(1016, test.m_strDescription);
+    SetText(1016, test.m_strDescription);
     SetText(1002, test.m_strLayer);
     // 2.
     LoadTolerances(test);
@@ -899,8 +948,7 @@ void CTestEditor::LoadFromSetup(const CTestSetup& test)
     m_nCurrentUnits = -1;
     LoadHorizontal(test);
     // 8.
-    SetTolerance(test.m_dTolPlus,
-                 test.m_bIntermediateToleranceActive ? test.m_dIntermediateTolPlus : test.m_dTolMinus);
+    SetTolerance(test.m_dTolPlus, test.m_bIntermediateToleranceActive ? test.m_dIntermediateTolPlus : test.m_dTolMinus);
     // 9.
     SetField(1039, test.m_dNominalZ, 0.1, 250.0, "%1.2f", KindPlain, test.m_dNominalZ);
     SetField(1042, test.m_dLPEZ_2, 0.1, 250.0, "%1.2f", KindPlain, test.m_dLPEZ_2);
@@ -918,7 +966,7 @@ void CTestEditor::LoadFromSetup(const CTestSetup& test)
     // 11. An index the list does not have selects nothing.
     auto* scale = Get<QComboBox>(1021);
     scale->setCurrentIndex(test.m_nVerticalScale >= 0 && test.m_nVerticalScale < scale->count() ? test.m_nVerticalScale
-                                                                                               : -1);
+                                                                                                : -1);
     // 12.
     LoadUnbalance(test);
     LoadCrosstalk(test);
@@ -1079,14 +1127,14 @@ void CTestEditor::SaveToSetup(CTestSetup& test)
     test.m_nChannelSetup = GetChannelMask();
     // 5.
     const double z = test.m_dNominalZ;
-    double unbalance = Stored(1354, KindUnbalance, bMatched);
+    double unbalance = Stored(1354, bMatched);
     if (!bMatched && !m_bPercent)
         unbalance = zant::TruncToInt(unbalance / z * 100.0 * 100.0) / 100.0;
     test.m_dDifferentialUnbalance = unbalance;
     // 6.
-    test.m_dProbeLength = Stored(1032, KindHorizontal, bMatched);
-    const double from = Stored(1028, KindHorizontal, bMatched);
-    const double to = Stored(1031, KindHorizontal, bMatched);
+    test.m_dProbeLength = Stored(1032, bMatched);
+    const double from = Stored(1028, bMatched);
+    const double to = Stored(1031, bMatched);
     if (test.m_nTestMethod == MethodLPE)
     {
         test.m_dTestFrom = test.m_dTestTo = 0.0;
@@ -1103,19 +1151,19 @@ void CTestEditor::SaveToSetup(CTestSetup& test)
     const bool bIntermediate = Checked(1640);
     if (test.m_nTestMethod == MethodEnvelope)
     {
-        test.m_dTolPlus = Stored(1015, KindTol1, bMatched);
-        test.m_dTolMinus = Stored(1017, KindTol2, bMatched);
+        test.m_dTolPlus = Stored(1015, bMatched);
+        test.m_dTolMinus = Stored(1017, bMatched);
     }
     else
     {
-        auto percent = [&](int id, FieldKind kind)
+        auto percent = [&](int id)
         {
             bool bExact = false;
-            const double v = Stored(id, kind, bExact);
+            const double v = Stored(id, bExact);
             return bExact || m_bPercent ? v : v / z * 100.0;
         };
-        test.m_dTolPlus = percent(1015, KindTol1);
-        test.m_dTolMinus = Checked(1018) && !bIntermediate ? test.m_dTolPlus : percent(1017, KindTol2);
+        test.m_dTolPlus = percent(1015);
+        test.m_dTolMinus = Checked(1018) && !bIntermediate ? test.m_dTolPlus : percent(1017);
         if (bIntermediate)
         {
             test.m_dIntermediateTolPlus = test.m_dIntermediateTolMinus = test.m_dTolMinus;
@@ -1125,29 +1173,24 @@ void CTestEditor::SaveToSetup(CTestSetup& test)
     // 8.
     test.m_dNominalZ = Val(1039);
     test.m_dLPEZ_2 = Val(1042);
-    test.m_dLPEAt_1 = Stored(1040, KindHorizontal, bMatched);
-    test.m_dLPEAt_2 = Stored(1043, KindHorizontal, bMatched);
+    test.m_dLPEAt_1 = Stored(1040, bMatched);
+    test.m_dLPEAt_2 = Stored(1043, bMatched);
     // 9.
     test.m_nLossCompensationMethod = Checked(1022) ? LossUser : Checked(1045) ? LossNormalized : LossDefault;
-    test.m_fLossCompensation =
-        test.m_nLossCompensationMethod == LossUser ? Stored(1023, KindLoss, bMatched) : 0.0;
-    test.m_dLossStartDist =
-        test.m_nLossCompensationMethod != LossDefault ? Stored(1033, KindHorizontal, bMatched) : 0.0;
+    test.m_fLossCompensation = test.m_nLossCompensationMethod == LossUser ? Stored(1023, bMatched) : 0.0;
+    test.m_dLossStartDist = test.m_nLossCompensationMethod != LossDefault ? Stored(1033, bMatched) : 0.0;
     // 10.
     test.m_bDiffUnbalanceEnable = Checked(1602) ? TRUE : FALSE;
-    test.m_nTestType = Checked(1233)   ? TypeDifferential
-                       : Checked(1235) ? TypeGroundlessDifferential
-                                       : TypeSingleEnded;
+    test.m_nTestType = Checked(1233) ? TypeDifferential : Checked(1235) ? TypeGroundlessDifferential : TypeSingleEnded;
     test.m_bBackCrosstalkLimitTest = Checked(1469) ? TRUE : FALSE;
-    double crosstalk = Stored(1538, KindPlain, bMatched);
+    double crosstalk = Stored(1538, bMatched);
     if (!bMatched)
         crosstalk /= 100.0;
     test.m_dBackCrosstalkLimit = test.m_bBackCrosstalkLimitTest ? crosstalk : -1.0;
     // 11.
     test.m_bLPEEnable_2 = Checked(1471) && test.m_nTestMethod == MethodLPE ? TRUE : FALSE;
     const auto* groups = Get<QComboBox>(1334);
-    test.m_nGroupSpreadIndex =
-        Checked(1336) && groups->currentIndex() >= 0 ? groups->currentData().toInt() : -1;
+    test.m_nGroupSpreadIndex = Checked(1336) && groups->currentIndex() >= 0 ? groups->currentData().toInt() : -1;
     test.m_nStructureNumber = m_nStructureNumber;
     test.m_bIntermediateToleranceActive = bIntermediate ? TRUE : FALSE;
     test.m_dDeltaOhmsMax = Checked(1655) ? Val(1046) : 0.0;
@@ -1618,9 +1661,9 @@ void CTestEditor::OnDefaults()
         const int a = defaults.m_nHorizontalUnits;
         const int b = current.m_nHorizontalUnits;
         const double vp = defaults.m_dVP;
-        for (double* p : {&defaults.m_dTestFrom, &defaults.m_dTestTo, &defaults.m_dProbeLength, &defaults.m_dWindowWidth,
-                          &defaults.m_dLPEAt_1, &defaults.m_dLPEAt_2, &defaults.m_dLossStartDist,
-                          &defaults.m_dLPERegressionStart, &defaults.m_dLPERegressionEnd})
+        for (double* p : {&defaults.m_dTestFrom, &defaults.m_dTestTo, &defaults.m_dProbeLength,
+                          &defaults.m_dWindowWidth, &defaults.m_dLPEAt_1, &defaults.m_dLPEAt_2,
+                          &defaults.m_dLossStartDist, &defaults.m_dLPERegressionStart, &defaults.m_dLPERegressionEnd})
             *p = CTestSetup::ConvertHorizontal(*p, a, b, vp);
         defaults.m_fLossCompensation = CTestSetup::ConvertHorizontal(defaults.m_fLossCompensation, b, a, vp);
         if (defaults.m_nTestMethod == MethodEnvelope)
@@ -1800,9 +1843,8 @@ void CTestEditor::PutBack(int nGroup)
     case EditGroupVerticalScale:
     {
         auto* scale = Get<QComboBox>(1021);
-        scale->setCurrentIndex(test.m_nVerticalScale >= 0 && test.m_nVerticalScale < scale->count()
-                                   ? test.m_nVerticalScale
-                                   : -1);
+        scale->setCurrentIndex(
+            test.m_nVerticalScale >= 0 && test.m_nVerticalScale < scale->count() ? test.m_nVerticalScale : -1);
         break;
     }
     case EditGroupTolerance:

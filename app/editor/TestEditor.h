@@ -144,6 +144,7 @@ private:
         bool bPercent = true;
         double dZ = 0.0;
         bool bEnvelope = false;
+        FieldKind nKind = KindPlain;
     };
 
     void Build();
@@ -170,10 +171,10 @@ private:
     void ConvertField(int id, double value, double min, double max, const std::string& format);
     // The stored value of an untouched field in the representation it was loaded in, else
     // the field's value; bMatched tells which.
-    double Stored(int id, FieldKind kind, bool& bMatched) const;
+    double Stored(int id, bool& bMatched) const;
     bool Edited(int id) const;
     void CaptureContext(SExact& e) const;
-    bool ContextMatches(const SExact& e, FieldKind kind) const;
+    bool ContextMatches(const SExact& e) const;
     double ImpedanceValue() const { return Val(1014); }
     double VpValue() const;
     bool IsEnvelope() const { return GetTestMethod() == MethodEnvelope; }

@@ -334,11 +334,9 @@ TEST_F(TestEditorTest, TestsOutsideTheEditorsFormAreNormalisedOnOK)
              EXPECT_EQ(t.m_dLossStartDist, 0.0);
              EXPECT_EQ(t.m_fLossCompensation, 0.0);
          }},
-        {"crosstalk off stores -1",
-         [](CTestSetup& t) { t.m_dBackCrosstalkLimit = 0.1; },
+        {"crosstalk off stores -1", [](CTestSetup& t) { t.m_dBackCrosstalkLimit = 0.1; },
          [](const CTestSetup& t) { EXPECT_EQ(t.m_dBackCrosstalkLimit, -1.0); }},
-        {"a backwards region is stored forwards",
-         [](CTestSetup& t) { t.m_dTestFrom = 7.0, t.m_dTestTo = 3.0; },
+        {"a backwards region is stored forwards", [](CTestSetup& t) { t.m_dTestFrom = 7.0, t.m_dTestTo = 3.0; },
          [](const CTestSetup& t)
          {
              EXPECT_EQ(t.m_dTestFrom, 3.0);
@@ -347,17 +345,14 @@ TEST_F(TestEditorTest, TestsOutsideTheEditorsFormAreNormalisedOnOK)
         {"a region beyond the fixed width resets the width",
          [](CTestSetup& t) { t.m_dWindowWidth = 5.0, t.m_dTestTo = 7.0; },
          [](const CTestSetup& t) { EXPECT_EQ(t.m_dWindowWidth, 0.0); }},
-        {"a width the list does not hold is automatic",
-         [](CTestSetup& t) { t.m_dWindowWidth = 8.1; },
+        {"a width the list does not hold is automatic", [](CTestSetup& t) { t.m_dWindowWidth = 8.1; },
          [](const CTestSetup& t) { EXPECT_EQ(t.m_dWindowWidth, 0.0); }},
         {"an empty description names the impedance",
          [](CTestSetup& t) { t.m_strDescription.clear(), t.m_dNominalZ = 42.5; },
          [](const CTestSetup& t) { EXPECT_EQ(t.m_strDescription, "42.50 Test"); }},
-        {"a velocity factor within 0.0001 of 0.66 is 0.66",
-         [](CTestSetup& t) { t.m_dVP = 0.66005; },
+        {"a velocity factor within 0.0001 of 0.66 is 0.66", [](CTestSetup& t) { t.m_dVP = 0.66005; },
          [](const CTestSetup& t) { EXPECT_EQ(t.m_dVP, 0.66); }},
-        {"a method outside 0 to 3 is stored as 0",
-         [](CTestSetup& t) { t.m_nTestMethod = 7; },
+        {"a method outside 0 to 3 is stored as 0", [](CTestSetup& t) { t.m_nTestMethod = 7; },
          [](const CTestSetup& t) { EXPECT_EQ(t.m_nTestMethod, 0); }},
     };
     for (const Case& c : cases)
@@ -401,11 +396,11 @@ TEST_F(TestEditorTest, ValuesNoControlCanShowAreStoredBack)
 TEST_F(TestEditorTest, ReadOnlyShowsEverythingDisabledAndWritesNothing)
 {
     CTestSetup t = Stored();
-    t.m_dTolMinus = 10.00005;         // would be locked together
-    t.m_dBackCrosstalkLimit = 0.1;    // would become -1
-    t.m_dTestFrom = 7.0;              // would be swapped
+    t.m_dTolMinus = 10.00005;      // would be locked together
+    t.m_dBackCrosstalkLimit = 0.1; // would become -1
+    t.m_dTestFrom = 7.0;           // would be swapped
     t.m_dTestTo = 3.0;
-    t.m_strDescription.clear();       // would be named
+    t.m_strDescription.clear(); // would be named
     const std::string before = Bytes(t);
     auto e = Open(t, nullptr, FALSE, nullptr);
     EXPECT_TRUE(e->windowTitle().endsWith(" - Read Only")) << e->windowTitle().toStdString();
@@ -428,16 +423,14 @@ TEST_F(TestEditorTest, SavingBranches)
         std::function<void(const CTestSetup&)> check;
     };
     const Case cases[] = {
-        {"locked: both tolerances from the first field",
-         [](CTestSetup& t) { t.m_dTolPlus = t.m_dTolMinus = 5.0; },
+        {"locked: both tolerances from the first field", [](CTestSetup& t) { t.m_dTolPlus = t.m_dTolMinus = 5.0; },
          [](CTestEditor& e) { Type(e, 1015, "10"); },
          [](const CTestSetup& t)
          {
              EXPECT_EQ(t.m_dTolPlus, 10.0);
              EXPECT_EQ(t.m_dTolMinus, 10.0);
          }},
-        {"intermediate: pass and fail thresholds",
-         [](CTestSetup&) {},
+        {"intermediate: pass and fail thresholds", [](CTestSetup&) {},
          [](CTestEditor& e)
          {
              Click(e, 1640);
@@ -488,8 +481,7 @@ TEST_F(TestEditorTest, SavingBranches)
              EXPECT_EQ(t.m_dTolPlus, 5.0);
              EXPECT_EQ(t.m_dTolMinus, 2.5);
          }},
-        {"crosstalk switched on",
-         [](CTestSetup& t) { t.m_nTestType = TypeDifferential, t.m_nChannelSetup = 3; },
+        {"crosstalk switched on", [](CTestSetup& t) { t.m_nTestType = TypeDifferential, t.m_nChannelSetup = 3; },
          [](CTestEditor& e)
          {
              EXPECT_EQ(Text(e, 1538), "10.0");
@@ -514,8 +506,7 @@ TEST_F(TestEditorTest, SavingBranches)
              EXPECT_EQ(t.m_dTestTo, 7.0);
              EXPECT_EQ(t.m_dWindowWidth, 0.0);
          }},
-        {"LPE: the fields are the regression region, not swapped",
-         [](CTestSetup& t) { t.m_nTestMethod = MethodLPE; },
+        {"LPE: the fields are the regression region, not swapped", [](CTestSetup& t) { t.m_nTestMethod = MethodLPE; },
          [](CTestEditor& e)
          {
              Type(e, 1028, "5");
@@ -528,8 +519,7 @@ TEST_F(TestEditorTest, SavingBranches)
              EXPECT_EQ(t.m_dTestFrom, 0.0);
              EXPECT_EQ(t.m_dTestTo, 0.0);
          }},
-        {"typed numbers are clamped to their range",
-         [](CTestSetup&) {},
+        {"typed numbers are clamped to their range", [](CTestSetup&) {},
          [](CTestEditor& e)
          {
              Type(e, 1014, "300");
@@ -541,8 +531,7 @@ TEST_F(TestEditorTest, SavingBranches)
              EXPECT_EQ(t.m_dNominalZ, 250.0);
              EXPECT_EQ(t.m_dVP, 0.99);
          }},
-        {"an empty description is named after the impedance",
-         [](CTestSetup&) {},
+        {"an empty description is named after the impedance", [](CTestSetup&) {},
          [](CTestEditor& e)
          {
              e.Get<QLineEdit>(1016)->clear();
@@ -571,7 +560,7 @@ TEST_F(TestEditorTest, UnitChangesConvertEveryHorizontalField)
         double dFactor; // a distance in nTo per one in nFrom
     };
     const Case cases[] = {
-        {HU_INCHES, HU_MILLIMETRES, 25.4}, {HU_FEET, HU_INCHES, 12.0}, {HU_NS, HU_PS, 1000.0},
+        {HU_INCHES, HU_MILLIMETRES, 25.4},   {HU_FEET, HU_INCHES, 12.0},         {HU_NS, HU_PS, 1000.0},
         {HU_METRES, HU_MILLIMETRES, 1000.0}, {HU_MILLIMETRES, HU_METRES, 0.001},
     };
     for (const Case& c : cases)
@@ -1139,7 +1128,8 @@ TEST_F(TestEditorTest, SwitchedOffGroupsPutTheEditedTestBack)
              Type(e, 1017, "4");
              Click(e, 1655);
          },
-         {1015, 1017, 1354, 1167}, {1165, 1166, 1018, 1655}},
+         {1015, 1017, 1354, 1167},
+         {1165, 1166, 1018, 1655}},
         {EditGroupSpread, [](CTestEditor& e) { Click(e, 1336); }, {1334, 1350}, {1336}},
         {EditGroupMethod, [](CTestEditor& e) { Click(e, 1468); }, {1674}, {1029, 1443, 1468}},
         {EditGroupVP, [](CTestEditor& e) { Click(e, 1026), Type(e, 1027, "0.5"); }, {1627}, {1025, 1026}},
@@ -1150,7 +1140,8 @@ TEST_F(TestEditorTest, SwitchedOffGroupsPutTheEditedTestBack)
              Pick(e, 1019, HU_MILLIMETRES);
              Type(e, 1032, "9");
          },
-         {1019, 1028, 1031, 1032, 1030, 1034, 1036}, {}},
+         {1019, 1028, 1031, 1032, 1030, 1034, 1036},
+         {}},
         {EditGroupLayer, [](CTestEditor& e) { Type(e, 1002, "X"); }, {1002}, {}},
         {EditGroupNominalZ, [](CTestEditor& e) { Type(e, 1014, "75"); }, {1014, 1039}, {}},
         {EditGroupDescription, [](CTestEditor& e) { Type(e, 1016, "Other"); }, {1016}, {}},
@@ -1224,8 +1215,8 @@ TEST_F(TestEditorTest, SwitchedOnGroupsAreReportedAndEditable)
     for (int g = 0; g < kTestEditGroupCount; ++g)
         if (e->m_bEditGroup[g])
             on.push_back(g);
-    EXPECT_EQ(on, (std::vector<int>{EditGroupMethod, EditGroupLossComp, EditGroupVP, EditGroupCrosstalk,
-                                    EditGroupLPE}));
+    EXPECT_EQ(on,
+              (std::vector<int>{EditGroupMethod, EditGroupLossComp, EditGroupVP, EditGroupCrosstalk, EditGroupLPE}));
 
     // The mask drives the copy into other tests.
     CTestSetup other = Stored();
@@ -1271,8 +1262,7 @@ protected:
         std::vector<std::string> out;
         for (const auto& cmd : m_emu->m_commands)
             if (cmd.size() >= 2 && (cmd[0] == CTDRUSB::kRelays || cmd[0] == CTDRUSB::kLeds))
-                out.push_back(std::string(cmd[0] == CTDRUSB::kRelays ? "relays " : "leds ") +
-                              std::to_string(cmd[1]));
+                out.push_back(std::string(cmd[0] == CTDRUSB::kRelays ? "relays " : "leds ") + std::to_string(cmd[1]));
         return out;
     }
 
@@ -1424,8 +1414,8 @@ TEST_F(TestEditorTest, PlacementFromTheRememberedPosition)
     {
         CTestSetup t = Stored();
         m_position = c.remembered;
-        auto e = std::make_unique<CTestEditor>(&t, &m_groups, &Images(), nullptr, &m_admin, 4, FALSE, &m_position,
-                                               m_prompt);
+        auto e =
+            std::make_unique<CTestEditor>(&t, &m_groups, &Images(), nullptr, &m_admin, 4, FALSE, &m_position, m_prompt);
         const QPoint initial = e->pos();
         e->OnInitDialog();
         EXPECT_EQ(e->pos(), c.bMoved ? c.remembered : initial) << c.remembered.x() << "," << c.remembered.y();
