@@ -836,9 +836,9 @@ void CTestEditor::UpdateStatusLine()
         m_pInstrument->GetSerialNumberText(serial, FALSE);
     std::string text;
     if (m_pInstrument != nullptr && !serial.empty())
-        text = zant::Format(LoadStr(IDS_TE_SERIAL).c_str(), serial.c_str());
+        text = zant::Format(LoadStr(IDS_SN_606).c_str(), serial.c_str());
     else
-        text = LoadStr(IDS_TE_NO_TDR);
+        text = LoadStr(IDS_NO_TDR_FOUND);
     text += "  V" + CFileVersionInfo().GetProductVersion();
     SetText(1601, text);
 }
