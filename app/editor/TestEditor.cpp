@@ -538,7 +538,10 @@ void CTestEditor::Build()
     right->addStretch(1);
 
     // --- bottom: hint, timestamp, status, buttons -----------------------------------------
-    top->addWidget(label(1450, this, IDS_TE_HINT));
+    // The table writes the ampersand doubled, as a button caption needs it; a label shows one.
+    auto* hint = label(1450, this, IDS_TE_HINT);
+    hint->setText(hint->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+    top->addWidget(hint);
     auto* stamp = new QHBoxLayout;
     stamp->addWidget(plain(this, IDS_TE_TIMESTAMP));
     stamp->addWidget(Make<QLabel>(1037, this), 1);

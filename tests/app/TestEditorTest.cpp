@@ -1087,6 +1087,7 @@ TEST_F(TestEditorTest, MultiItemModeStartsWithEveryGroupOff)
     auto e = Open(t, &m_admin, TRUE);
     EXPECT_EQ(e->windowTitle().toStdString(), "Multiple Test List Item Edit - Administrator Access ( Full )");
     EXPECT_TRUE(Shown(*e, 1450));
+    EXPECT_EQ(Text(*e, 1450), "Use Green buttons to select & deselect fields to edit");
     for (int id : {1016, 1002, 1165, 1166, 1018, 1019, 1020, 1022, 1045, 1025, 1026, 1029, 1443, 1467, 1468, 1336,
                    1334, 1021, 1370, 1234, 1233, 1235, 1030, 1455, 1602, 1471, 1073, 1469, 1498, 1640, 1655, 1665,
                    1014, 1015, 1017, 1354, 1028, 1031, 1032, 1027, 1039, 1040, 1042, 1043, 1538, 1046})
