@@ -68,8 +68,9 @@ void OpenEditor(benchmark::State& state, BOOL bMulti)
         CTestEditor editor(&t, &groups, &Images(), nullptr, &admin, 4, bMulti, &position, prompt);
         editor.OnInitDialog();
         editor.show();
+        editor.repaint(); // the first paint of every control, done here rather than left to the event loop
         QApplication::processEvents();
-        benchmark::DoNotOptimize(editor.grab());
+        benchmark::DoNotOptimize(editor.isVisible());
         editor.hide();
     }
 }
@@ -110,8 +111,9 @@ void BM_StructureSelectorAllPictures(benchmark::State& state)
         CStructureSelectorDlg dlg(Images(), 9999); // unknown: "All", every row listed
         dlg.OnInitDialog();
         dlg.show();
+        dlg.repaint();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(dlg.grab());
+        benchmark::DoNotOptimize(dlg.isVisible());
         dlg.hide();
     }
 }
