@@ -2,10 +2,10 @@
 // test, the permissions and the first show (the layout and paint of every control), in
 // single-item and multi-item mode; and the structure selector filled with every picture of
 // the catalogue. Offscreen platform, no instrument.
-#include "app/dialogs/OperatorPermissions.h"
+#include "app/settings/OperatorPermissions.h"
 #include "app/editor/StructureSelectorDlg.h"
 #include "app/editor/TestEditor.h"
-#include "app/views/SIStructureImages.h"
+#include "app/images/SIStructureImages.h"
 #include "foundation/Prompt.h"
 #include "model/TestSetup.h"
 #include "model/ZSpread.h"

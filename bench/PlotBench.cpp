@@ -4,7 +4,7 @@
 // mouse event (processed to the end of its repaints) are reported as counters in ms.
 #include "app/plot/CursorWnd.h"
 #include "app/plot/WaveformWnd.h"
-#include "app/views/SIStructureImages.h"
+#include "app/images/SIStructureImages.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "app/editor/StructureSelectorDlg.h"
 
 #include "app/QtText.h"
-#include "app/views/SIStructureImages.h"
+#include "app/images/SIStructureImages.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
 #include "model/OrvinSIStructures.h"

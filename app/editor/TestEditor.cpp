@@ -2,9 +2,9 @@
 
 #include "app/QtText.h"
 #include "app/dialogs/HotlinkInfoDlg.h"
-#include "app/dialogs/OperatorPermissions.h"
+#include "app/settings/OperatorPermissions.h"
 #include "app/editor/StructureSelectorDlg.h"
-#include "app/views/SIStructureImages.h"
+#include "app/images/SIStructureImages.h"
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"

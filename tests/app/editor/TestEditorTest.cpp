@@ -3,10 +3,10 @@
 #include "AppTestSupport.h"
 
 #include "app/dialogs/HotlinkInfoDlg.h"
-#include "app/dialogs/OperatorPermissions.h"
+#include "app/settings/OperatorPermissions.h"
 #include "app/editor/StructureSelectorDlg.h"
 #include "app/editor/TestEditor.h"
-#include "app/views/SIStructureImages.h"
+#include "app/images/SIStructureImages.h"
 #include "emulator/LineModel.h"
 #include "foundation/Archive.h"
 #include "foundation/controls/DoubleEdit.h"
