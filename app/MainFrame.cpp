@@ -5,6 +5,7 @@
 #include "app/SplashWnd.h"
 #include "app/Zant32App.h"
 #include "app/ZantSplitterWnd.h"
+#include "app/commands/CommandIds.h"
 #include "app/document/Zant32Doc.h"
 #include "app/views/AppBitmaps.h"
 #include "app/views/DatalogView.h"
@@ -12,9 +13,11 @@
 #include "app/views/Zant32View.h"
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
+#include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
 #include "instrument/ZantHardwareStatus.h"
 #include "instrument/ZantUSB.h"
+#include "resources/StringIds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -311,6 +314,8 @@ void CMainFrame::InstallFrameCommands()
     InstallTestLoopCommands();
     SetCommandHandler(57600, [this] { m_app.OnFileNew(); });
     SetCommandHandler(57601, [this] { m_app.OnFileOpen(); });
+    SetCommandHandler(ID_FILE_OPEN_XML_FILE, [this] { OnFileOpenXmlFile(); });
+    SetCommandHandler(ID_UTILITIES_CONFIG, [this] { m_app.OnConfig(); });
     SetCommandHandler(57665, [this] { close(); });
     SetCommandHandler(57664, [this] { m_app.OnAppAbout(); });
     SetCommandHandler(32860, [this] { m_app.OnVisitWebsite(); });
@@ -349,6 +354,17 @@ void CMainFrame::InstallFrameCommands()
             a.setCheckable(true);
             a.setChecked(!statusBar()->isHidden());
         });
+}
+
+void CMainFrame::OnFileOpenXmlFile()
+{
+    std::string chosen;
+    if (!CPrompt::Get().BrowseForFile(true, LoadStr(IDS_OPEN_XML_FILE_TITLE), "xml", m_app.m_strTestfileDir,
+                                      LoadStr(IDS_XML_FILE_FILTER), chosen) ||
+        chosen.empty())
+        return;
+    m_doc.LoadZantXMLFile(chosen.c_str());
+    UpdateTitle();
 }
 
 // --- status bar ---------------------------------------------------------------------------
