@@ -63,9 +63,11 @@ void CConfigP6::ShowCustom(int which)
 
 void CConfigP6::OnInitDialog()
 {
+    // Every edit first: setting one folder to its default takes all the edits' values.
+    for (int i = 0; i < kFolderCount; ++i)
+        m_pEdit[i]->setText(ToQt(m_strFolder[i]));
     for (int i = 0; i < kFolderCount; ++i)
     {
-        m_pEdit[i]->setText(ToQt(m_strFolder[i]));
         if (!m_strFolder[i].empty() && !zant::settings::SameFolder(m_strFolder[i], DefaultPath(i)))
         {
             m_strCustom[i] = m_strFolder[i];
