@@ -126,8 +126,8 @@ protected:
     // Every page of the sheet shown (the language page when it exists).
     static std::vector<std::string> AllPages()
     {
-        return {"General", "Datalog", "Prompts", "Colors", "Language", "Paths", "Probe Test", "Edit Permissions",
-                "TCPIP", "Import"};
+        return {"General", "Datalog",    "Prompts",          "Colors", "Language",
+                "Paths",   "Probe Test", "Edit Permissions", "TCPIP",  "Import"};
     }
 
     CRecordingHost m_host;
@@ -223,7 +223,8 @@ TEST_F(SettingsSheetTest, TheStepsAfterOkRunInTheirOrderAndAnythingElseDiscards)
 {
     m_settings.Write("\"ProbeLogMode\"=dword:00000001\r\n");
     m_host.m_nProbeLogMode = 1;
-    ASSERT_FALSE(RunSheet({"General", "Datalog"}, [](CConfigSheet& s) { s.m_pDatalog->m_pStationID->setText("changed"); }, false));
+    ASSERT_FALSE(RunSheet(
+        {"General", "Datalog"}, [](CConfigSheet& s) { s.m_pDatalog->m_pStationID->setText("changed"); }, false));
     EXPECT_TRUE(m_host.m_calls.empty());
     EXPECT_EQ(CAppSettings::GetString("StationID", "none"), "none");
 
@@ -231,14 +232,14 @@ TEST_F(SettingsSheetTest, TheStepsAfterOkRunInTheirOrderAndAnythingElseDiscards)
     // the countdown is left alone.
     ASSERT_TRUE(RunSheet({}));
     const std::vector<std::string> expected = {"instrument VIDOZ9i", "date format", "datalog", "remote",
-                                               "hardware warning", "hint 0", "hint 8"};
+                                               "hardware warning",   "hint 0",      "hint 8"};
     EXPECT_EQ(m_host.m_calls, expected);
 
     // A changed mode or period sets the countdown again, after the folders.
     m_host.m_calls.clear();
     ASSERT_TRUE(RunSheet({"Probe Test"}, [](CConfigSheet& s) { s.m_pProbeTest->m_pMinutes->setText("90"); }));
-    const std::vector<std::string> withCountdown = {"instrument VIDOZ9i", "date format", "probe log", "datalog",
-                                                    "remote", "hardware warning", "hint 0", "hint 8"};
+    const std::vector<std::string> withCountdown = {
+        "instrument VIDOZ9i", "date format", "probe log", "datalog", "remote", "hardware warning", "hint 0", "hint 8"};
     EXPECT_EQ(m_host.m_calls, withCountdown);
     // 2 hours and 90 minutes: the minutes are taken modulo 60.
     EXPECT_EQ(CAppSettings::GetDWORD("ProbeLogMinutes", 0), 150u);
@@ -326,8 +327,9 @@ TEST_F(SettingsSheetTest, GeneralPageModelListAndTheDefaultTestEditor)
 {
     m_settings.Write("\"AttachedHardwareModel\"=\"VIDOZ7\"\r\n");
     // Without an editor the button is disabled.
-    ASSERT_TRUE(RunSheet({"General"}, [](CConfigSheet& s) { EXPECT_FALSE(s.m_pGeneral->m_pEditDefault->isEnabled()); },
-                         false) == false);
+    ASSERT_TRUE(RunSheet(
+                    {"General"}, [](CConfigSheet& s) { EXPECT_FALSE(s.m_pGeneral->m_pEditDefault->isEnabled()); },
+                    false) == false);
 
     // An unknown model shows the option model and is replaced by it; the default test edited
     // is stored at once although the sheet is cancelled.
@@ -338,14 +340,15 @@ TEST_F(SettingsSheetTest, GeneralPageModelListAndTheDefaultTestEditor)
         test.m_strDescription = "edited default";
         return true;
     };
-    RunSheet({"General"},
-             [](CConfigSheet& s)
-             {
-                 EXPECT_EQ(s.m_pGeneral->m_pModel->currentText().toStdString(), "VIDOZ9i Vu2");
-                 ASSERT_TRUE(s.m_pGeneral->m_pEditDefault->isEnabled());
-                 s.m_pGeneral->m_pEditDefault->click();
-             },
-             false);
+    RunSheet(
+        {"General"},
+        [](CConfigSheet& s)
+        {
+            EXPECT_EQ(s.m_pGeneral->m_pModel->currentText().toStdString(), "VIDOZ9i Vu2");
+            ASSERT_TRUE(s.m_pGeneral->m_pEditDefault->isEnabled());
+            s.m_pGeneral->m_pEditDefault->click();
+        },
+        false);
     EXPECT_EQ(nEdited, 1);
     EXPECT_EQ(CTestSetup(TRUE).m_strDescription, "edited default");
     EXPECT_EQ(CAppSettings::GetString("AttachedHardwareModel", ""), "VIDOZ7");
@@ -461,7 +464,8 @@ TEST_F(SettingsSheetTest, ImportPageKeepsInchesAndSecondsWhateverItShows)
     CAppSettings::SetDouble("HorizInchAdjFileImport", 1.0);
     ASSERT_TRUE(RunSheet({"General"}));
     EXPECT_DOUBLE_EQ(CAppSettings::GetDouble("HorizInchAdjFileImport", 0.0), 1.0);
-    ASSERT_TRUE(RunSheet({"Import"}, [](CConfigSheet& s) { EXPECT_EQ(s.m_pImport->m_pDistance->text().toStdString(), "25"); }));
+    ASSERT_TRUE(
+        RunSheet({"Import"}, [](CConfigSheet& s) { EXPECT_EQ(s.m_pImport->m_pDistance->text().toStdString(), "25"); }));
 }
 
 TEST_F(SettingsSheetTest, TcpipPageClampsThePortAndShowsTheRealDebugFile)
@@ -471,7 +475,8 @@ TEST_F(SettingsSheetTest, TcpipPageClampsThePortAndShowsTheRealDebugFile)
                          {
                              CConfigP10& p = *s.m_pTcpip;
                              EXPECT_EQ(p.m_pDebugName->text().toStdString().find("<Exe Dir>"), std::string::npos);
-                             EXPECT_NE(p.m_pDebugName->text().toStdString().find("VidoZ9iTCPIP.txt"), std::string::npos);
+                             EXPECT_NE(p.m_pDebugName->text().toStdString().find("VidoZ9iTCPIP.txt"),
+                                       std::string::npos);
                              EXPECT_FALSE(p.m_pDebugName->isVisibleTo(&p));
                              p.m_pPort->setText("70000");
                              m_prompt.m_nBeeps = 0;
@@ -483,7 +488,8 @@ TEST_F(SettingsSheetTest, TcpipPageClampsThePortAndShowsTheRealDebugFile)
 TEST_F(SettingsSheetTest, LanguagePageOnlyWithALanguageFolder)
 {
     int pages = 0;
-    RunSheet({}, [&](CConfigSheet& s) { pages = s.PageCount(); }, false);
+    RunSheet(
+        {}, [&](CConfigSheet& s) { pages = s.PageCount(); }, false);
     EXPECT_EQ(pages, 9);
 
     std::filesystem::create_directories(m_host.m_strExeDir + "Lang");
@@ -572,4 +578,21 @@ TEST_F(SettingsSheetTest, FirstUseOpensTheSheetOnceWhateverItsOutcome)
     again.m_bSingleInstance = false;
     ASSERT_TRUE(again.InitInstance({"Zant32"}));
     EXPECT_EQ(m_dialogs.m_shown.size(), 1u);
+}
+
+TEST_F(SettingsProgramTest, AStoredPortOutsideSixteenBitsLeavesTheLinkOff)
+{
+    CAppSettings::SetDWORD("TCPIPEnabled", 1);
+    CAppSettings::SetString("TCPIPServer", "127.0.0.1");
+    for (DWORD port : {0u, 65536u + 2000u})
+    {
+        CAppSettings::SetDWORD("TCPIPPort", port);
+        Frame().StopTCPIP();
+        Frame().StartTCPIP();
+        EXPECT_FALSE(Frame().m_timerRemote.isActive()) << port;
+    }
+    CAppSettings::SetDWORD("TCPIPPort", 65535);
+    Frame().StartTCPIP();
+    EXPECT_TRUE(Frame().m_timerRemote.isActive());
+    Frame().StopTCPIP();
 }
