@@ -90,20 +90,29 @@ bool CXmlTestListImport::OpenTrace(const std::string& path, const std::string& x
 {
     if (path.empty())
         return false;
-    struct stat folder{};
+    struct stat folder
+    {
+    };
     if (::stat(Folder(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return false;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return false; // a link, a folder, a FIFO, a device
     // No link is followed and a FIFO cannot block the open; what was opened is checked again.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    struct stat opened{};
-    struct stat xml{};
+    struct stat opened
+    {
+    };
+    struct stat xml
+    {
+    };
     const bool bRegular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    const bool bIsXml = ::stat(xmlPath.c_str(), &xml) == 0 && xml.st_dev == opened.st_dev && xml.st_ino == opened.st_ino;
+    const bool bIsXml =
+        ::stat(xmlPath.c_str(), &xml) == 0 && xml.st_dev == opened.st_dev && xml.st_ino == opened.st_ino;
     if (!bRegular || bIsXml || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0)
     {
         ::close(fd);
@@ -145,7 +154,13 @@ void CXmlTestListImport::ReadHeader(const std::string& xmlPath, const PathMap& m
     m_bHeaderFound = true;
     const std::uint64_t headerPos = m_file.GetPosition();
     auto traceRead = [this](const std::string& value, const char* tag)
-    { Trace(zant::Format("Read '%s' from %s", value.c_str(), COrvinXMLFile::OpenTag(tag).c_str())); };
+    {
+        // The trace ends each "\n" with CR LF itself: notes go in with bare line feeds.
+        std::string text = value;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.erase(at, 1);
+        Trace(zant::Format("Read '%s' from %s", text.c_str(), COrvinXMLFile::OpenTag(tag).c_str()));
+    };
 
     std::string value;
     if (FindHeaderValue(headerPos, "DebugFilePath", false, value))

@@ -21,7 +21,9 @@ namespace
 // file the user agrees to replace (No is the default).
 bool MayWriteTarget(const std::string& target)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(target.c_str(), &st) != 0)
         return true;
     if (!S_ISREG(st.st_mode))

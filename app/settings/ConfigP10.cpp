@@ -50,8 +50,8 @@ void CConfigP10::UpdateControls()
 {
     m_pDebugName->setVisible(m_pDebugFile->isChecked());
     const bool bOn = m_pEnabled->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(m_pPort), static_cast<QWidget*>(m_pID),
-                       static_cast<QWidget*>(m_pServer), static_cast<QWidget*>(m_pDebugFile)})
+    for (QWidget* w : {static_cast<QWidget*>(m_pPort), static_cast<QWidget*>(m_pID), static_cast<QWidget*>(m_pServer),
+                       static_cast<QWidget*>(m_pDebugFile)})
         w->setEnabled(bOn);
 }
 

@@ -33,10 +33,10 @@ public:
     std::string m_strServer;
     BOOL m_bEnabled = TRUE;
 
-    QCheckBox* m_pDebugFile = nullptr;  // 1469
-    QLabel* m_pDebugName = nullptr;     // 1592
-    QLineEdit* m_pID = nullptr;         // 1593
-    CDoubleEdit* m_pPort = nullptr;     // 1433
-    QLineEdit* m_pServer = nullptr;     // 1594
-    QCheckBox* m_pEnabled = nullptr;    // 1595
+    QCheckBox* m_pDebugFile = nullptr; // 1469
+    QLabel* m_pDebugName = nullptr;    // 1592
+    QLineEdit* m_pID = nullptr;        // 1593
+    CDoubleEdit* m_pPort = nullptr;    // 1433
+    QLineEdit* m_pServer = nullptr;    // 1594
+    QCheckBox* m_pEnabled = nullptr;   // 1595
 };

@@ -26,10 +26,10 @@ public:
     double m_dTimeSeconds = 0.0;    // HorizTimeAdjFileImport
     int m_nMetric = 0;              // 0 inches, 1 millimetres (DefaultMetric, not written)
 
-    CDoubleEdit* m_pDistance = nullptr;   // 1433
-    QLabel* m_pDistanceUnit = nullptr;    // 1600
-    CDoubleEdit* m_pTime = nullptr;       // 1434
-    QRadioButton* m_pInches = nullptr;    // 1467
+    CDoubleEdit* m_pDistance = nullptr;     // 1433
+    QLabel* m_pDistanceUnit = nullptr;      // 1600
+    CDoubleEdit* m_pTime = nullptr;         // 1434
+    QRadioButton* m_pInches = nullptr;      // 1467
     QRadioButton* m_pMillimetres = nullptr; // 1085
 
 private:

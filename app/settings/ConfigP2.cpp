@@ -139,8 +139,8 @@ void CConfigP2::OnOK()
     m_strStationID = FromQt(m_pStationID->text());
     for (int i = 0; i < 4; ++i)
         m_strUserField[i] = Trim(FromQt(m_pField[i]->text()));
-    m_strLogfileDir = m_pCustom->isChecked() ? zant::settings::WithTrailingSeparator(FromQt(m_pFolder->text()))
-                                             : std::string();
+    m_strLogfileDir =
+        m_pCustom->isChecked() ? zant::settings::WithTrailingSeparator(FromQt(m_pFolder->text())) : std::string();
     for (int i = 0; i < 3; ++i)
         if (m_pDateFormat[i]->isChecked())
             m_nDateFormat = i;

@@ -39,13 +39,13 @@ public:
     std::string m_strCustomFolder;
     std::string m_strRememberedField[4];
 
-    QLineEdit* m_pStationID = nullptr;       // 1044
-    QCheckBox* m_pFieldBox[4] = {};          // 1063..1066
-    QLineEdit* m_pField[4] = {};             // 1054..1057
-    QLineEdit* m_pFolder = nullptr;          // 1045
-    QRadioButton* m_pDefault = nullptr;      // 1010
-    QRadioButton* m_pCustom = nullptr;       // 1047
-    QPushButton* m_pBrowse = nullptr;        // 1048
-    QRadioButton* m_pDateFormat[3] = {};     // 1074..1076
-    QCheckBox* m_pDupeCheck = nullptr;       // 1329
+    QLineEdit* m_pStationID = nullptr;   // 1044
+    QCheckBox* m_pFieldBox[4] = {};      // 1063..1066
+    QLineEdit* m_pField[4] = {};         // 1054..1057
+    QLineEdit* m_pFolder = nullptr;      // 1045
+    QRadioButton* m_pDefault = nullptr;  // 1010
+    QRadioButton* m_pCustom = nullptr;   // 1047
+    QPushButton* m_pBrowse = nullptr;    // 1048
+    QRadioButton* m_pDateFormat[3] = {}; // 1074..1076
+    QCheckBox* m_pDupeCheck = nullptr;   // 1329
 };

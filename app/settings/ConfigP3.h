@@ -41,22 +41,22 @@ public:
     int m_nCalDueWarningDays = 30;
     double m_dDelayBeforeAutoAdvance = 0.0; // seconds
 
-    QCheckBox* m_pConfirmDelete = nullptr; // 1091
-    QCheckBox* m_pShowNotes = nullptr;     // 1090
-    QCheckBox* m_pSetupOnNew = nullptr;    // 1093
-    QCheckBox* m_pConfirmClear = nullptr;  // 1178
-    QCheckBox* m_pBeepOnPass = nullptr;    // 1235
-    QCheckBox* m_pBeepOnFail = nullptr;    // 1236
-    QLabel* m_pPassFile = nullptr;         // 1658
-    QPushButton* m_pPassBrowse = nullptr;  // 1657
-    QLabel* m_pFailFile = nullptr;         // 1659
-    QPushButton* m_pFailBrowse = nullptr;  // 1660
-    QCheckBox* m_pRelayBox = nullptr;      // 1238
+    QCheckBox* m_pConfirmDelete = nullptr;  // 1091
+    QCheckBox* m_pShowNotes = nullptr;      // 1090
+    QCheckBox* m_pSetupOnNew = nullptr;     // 1093
+    QCheckBox* m_pConfirmClear = nullptr;   // 1178
+    QCheckBox* m_pBeepOnPass = nullptr;     // 1235
+    QCheckBox* m_pBeepOnFail = nullptr;     // 1236
+    QLabel* m_pPassFile = nullptr;          // 1658
+    QPushButton* m_pPassBrowse = nullptr;   // 1657
+    QLabel* m_pFailFile = nullptr;          // 1659
+    QPushButton* m_pFailBrowse = nullptr;   // 1660
+    QCheckBox* m_pRelayBox = nullptr;       // 1238
     CDoubleEdit* m_pRelayPercent = nullptr; // 1434
-    QCheckBox* m_pCalBox = nullptr;        // 1239
-    CDoubleEdit* m_pCalDays = nullptr;     // 1435
-    QCheckBox* m_pDelayBox = nullptr;      // 1237
-    CDoubleEdit* m_pDelay = nullptr;       // 1433
+    QCheckBox* m_pCalBox = nullptr;         // 1239
+    CDoubleEdit* m_pCalDays = nullptr;      // 1435
+    QCheckBox* m_pDelayBox = nullptr;       // 1237
+    CDoubleEdit* m_pDelay = nullptr;        // 1433
 
 private:
     // The boxes and the edits into the members, as far as the page's logic needs them.

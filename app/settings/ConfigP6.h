@@ -40,10 +40,10 @@ public:
     std::string m_strCustom[kFolderCount];
     std::string m_strExeDir; // the program's folder, given by the sheet
 
-    QLineEdit* m_pEdit[kFolderCount] = {};        // 1177, 1178, 1179
-    QRadioButton* m_pDefault[kFolderCount] = {};  // 1010, 1011, 1650
-    QRadioButton* m_pCustom[kFolderCount] = {};   // 1047, 1049, 1649
-    QPushButton* m_pBrowse[kFolderCount] = {};    // 1048, 1050, 1648
+    QLineEdit* m_pEdit[kFolderCount] = {};       // 1177, 1178, 1179
+    QRadioButton* m_pDefault[kFolderCount] = {}; // 1010, 1011, 1650
+    QRadioButton* m_pCustom[kFolderCount] = {};  // 1047, 1049, 1649
+    QPushButton* m_pBrowse[kFolderCount] = {};   // 1048, 1050, 1648
 
 private:
     void TakeEdits();

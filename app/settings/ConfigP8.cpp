@@ -9,11 +9,24 @@ namespace
 {
 
 // The box of each flag, in flag order (none for the launch-point extrapolation).
-const char* const kBoxTexts[COperatorPermissions::kFlagCount] = {
-    "Test Description", "Layer",           "Impedance", "Test To Limit",  "Test From Limit",
-    "Probe Length",     "Test Units",      "Loss Compensation", "Vp",     "Test Method",
-    "Probe and Channel Selection", "Tolerance", "Vertical Scale", "Group", "Crosstalk",
-    "Display Width",    nullptr,           "Autorun Next Test"};
+const char* const kBoxTexts[COperatorPermissions::kFlagCount] = {"Test Description",
+                                                                 "Layer",
+                                                                 "Impedance",
+                                                                 "Test To Limit",
+                                                                 "Test From Limit",
+                                                                 "Probe Length",
+                                                                 "Test Units",
+                                                                 "Loss Compensation",
+                                                                 "Vp",
+                                                                 "Test Method",
+                                                                 "Probe and Channel Selection",
+                                                                 "Tolerance",
+                                                                 "Vertical Scale",
+                                                                 "Group",
+                                                                 "Crosstalk",
+                                                                 "Display Width",
+                                                                 nullptr,
+                                                                 "Autorun Next Test"};
 
 } // namespace
 

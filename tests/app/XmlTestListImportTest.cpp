@@ -94,16 +94,15 @@ TEST_F(XmlTestListImportTest, HeaderInAnyOrderNotesOverLinesAndTheTrace)
     import.Close();
 
     // The trace starts empty, with a blank line; the header lines in the order the importer
-    // looks for them, whatever their order in the file. The trace file ends every "\n" of a
-    // text with CR LF, as it ends its lines.
+    // looks for them, whatever their order in the file.
     const std::string text = Read(trace);
     const std::string head = "\r\nReading from '" + m_xml + "'\r\nRead '" + File("out/board.xml") +
                              "' from <TargetFilePath>\r\nRead 'Acme' from <Customer>\r\n"
                              "Read 'Coupon' from <BoardType>\r\nRead 'PN-7' from <PartNumber>\r\n"
-                             "Read 'C' from <RevisionNumber>\r\nRead 'first line\r\r\n    second line' from <Notes>\r\n";
+                             "Read 'C' from <RevisionNumber>\r\nRead 'first line\r\n    second line' from <Notes>\r\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
-    const std::string tail = "CZant32Doc::LoadZantXMLFile() 2 tests read...\r\n\r\nSaving '" +
-                             File("out/board.zif") + "'...OK\r\n";
+    const std::string tail =
+        "CZant32Doc::LoadZantXMLFile() 2 tests read...\r\n\r\nSaving '" + File("out/board.zif") + "'...OK\r\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
