@@ -14,10 +14,11 @@
 #include "app/views/Zant32View.h"
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
+#include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
-#include "resources/StringIds.h"
 #include "instrument/ZantHardwareStatus.h"
 #include "instrument/ZantUSB.h"
+#include "resources/StringIds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -323,6 +324,8 @@ void CMainFrame::InstallFrameCommands()
     InstallTestLoopCommands();
     SetCommandHandler(ID_FILE_NEW, [this] { m_app.OnFileNew(); });
     SetCommandHandler(ID_FILE_OPEN, [this] { m_app.OnFileOpen(); });
+    SetCommandHandler(ID_FILE_OPEN_XML_FILE, [this] { OnFileOpenXmlFile(); });
+    SetCommandHandler(ID_UTILITIES_CONFIG, [this] { m_app.OnConfig(); });
     SetCommandHandler(ID_FILE_EXIT, [this] { close(); });
     SetCommandHandler(ID_HELP_ABOUT_ZANT, [this] { m_app.OnAppAbout(); });
     SetCommandHandler(ID_HELP_VISIT_ORVIN_WEBSITE, [this] { m_app.OnVisitWebsite(); });
@@ -361,6 +364,17 @@ void CMainFrame::InstallFrameCommands()
             a.setCheckable(true);
             a.setChecked(!statusBar()->isHidden());
         });
+}
+
+void CMainFrame::OnFileOpenXmlFile()
+{
+    std::string chosen;
+    if (!CPrompt::Get().BrowseForFile(true, LoadStr(IDS_OPEN_XML_FILE_TITLE), "xml", m_app.m_strTestfileDir,
+                                      LoadStr(IDS_XML_FILE_FILTER), chosen) ||
+        chosen.empty())
+        return;
+    m_doc.LoadZantXMLFile(chosen.c_str());
+    UpdateTitle();
 }
 
 // --- status bar ---------------------------------------------------------------------------

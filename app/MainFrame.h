@@ -128,6 +128,8 @@ public:
     // Gives a command its handler and optional update rule; a command without one is disabled.
     void SetCommandHandler(UINT id, std::function<void()> handler, std::function<void(QAction&)> update = {});
     void OnLogoff();
+    // File/Open XML File: the exchange-file picker; the chosen file is imported as the board.
+    void OnFileOpenXmlFile();
 
     // Writes the splitter proportions ("VerticalSplitPercent", "HorizontalSplitPercent").
     void SaveSplitterPercents();

@@ -19,6 +19,8 @@
 #include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
 #include "app/images/StatusImageList.h"
+#include "app/settings/AppSettingsHost.h"
+#include "app/settings/ConfigSheet.h"
 #include "emulator/EmulatorConfig.h"
 #include "foundation/FilePath.h"
 #include "foundation/FileVersionInfo.h"
@@ -40,6 +42,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -141,9 +145,11 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     m_pAdminPermissions = std::make_unique<COperatorPermissions>();
     m_pAdminPermissions->SetAll(TRUE);
 
-    // First use: the settings sheet opens here once it exists; the step is then done.
-    if (CAppSettings::GetDWORD("UserIsAVirgin", 1) != 0)
-        CAppSettings::SetDWORD("UserIsAVirgin", 0);
+    // First use: the settings sheet, whatever its outcome; the step is then done.
+    {
+        CAppSettingsHost host(*this);
+        CConfigSheet::RunFirstUse(host, m_pMainFrame.get());
+    }
 
     m_pMainFrame->StartTCPIP();
 
@@ -363,7 +369,10 @@ void CZant32App::InstallEmulatedInstrument()
 void CZant32App::LoadProbeLogSettings()
 {
     m_nProbeLogMode = static_cast<int>(CAppSettings::GetDWORD("ProbeLogMode", 0));
-    const int minutes = static_cast<int>(CAppSettings::GetDWORD("ProbeLogMinutes", 120));
+    // A stored 0 counts as the default two hours, as the settings sheet shows it; the period
+    // stays within what the countdown's seconds can hold.
+    const DWORD stored = CAppSettings::GetDWORD("ProbeLogMinutes", 120);
+    const int minutes = stored == 0 ? 120 : static_cast<int>(std::min<DWORD>(stored, INT_MAX / 60));
     m_nProbeLogSecondsLeft = m_nProbeLogMode == 2 ? minutes * 60 : 0;
 }
 
@@ -488,6 +497,12 @@ void CZant32App::OnCheckForUpdates()
 {
     CAboutDlg dlg(GetInstrument(), m_nInstrumentModel, m_pMainFrame.get());
     dlg.m_linkUpdates->OpenLink();
+}
+
+void CZant32App::OnConfig()
+{
+    CAppSettingsHost host(*this);
+    CConfigSheet::OnConfig(host, m_pMainFrame.get());
 }
 
 // --- access levels ------------------------------------------------------------------------

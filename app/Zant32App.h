@@ -115,6 +115,8 @@ public:
     void OnAppAbout();
     void OnVisitWebsite();
     void OnCheckForUpdates();
+    // Utilities/Config...: the settings sheet (also once on first use).
+    void OnConfig();
 
     // --- access levels ----------------------------------------------------------------------
     // The password prompt; FALSE only when cancelled.

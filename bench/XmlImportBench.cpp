@@ -1,10 +1,17 @@
 // The import of an exchange file of 1000 setup blocks, each holding every setup element: the
 // whole loop of the importer, blocks 1, 2, 3 ... into one test, with the import log open and
 // closed. For comparison, the same searches done on the file itself, which reads from the
-// start for every block and from the block for every element.
+// start for every block and from the block for every element. And the whole import of a file
+// of 10,000 blocks through the document, saved as a board archive, with the trace open and
+// without one.
+#include "app/Zant32App.h"
+#include "app/document/Zant32Doc.h"
+#include "foundation/FilePath.h"
 #include "foundation/OrvinDebugTextFile.h"
 #include "foundation/OrvinXMLFile.h"
 #include "model/TestSetup.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +57,30 @@ const char* const kElements[][2] = {
     {"LPERegressionEnd", "0"},
 };
 
-// A folder of its own holding the exchange file, and the settings pointed there.
+constexpr int kDocumentBlocks = 10000;
+
+// Writes an exchange file of n blocks of every element after the header lines.
+void WriteExchangeFile(const std::string& path, const std::string& header, int nBlocks)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs(("<OrvinXML>\r\n  <Header>\r\n    <Customer>Bench</Customer>\r\n" + header + "  </Header>\r\n").c_str(),
+               f);
+    for (int n = 1; n <= nBlocks; ++n)
+    {
+        std::fputs("  <Setup>\r\n", f);
+        for (const auto& e : kElements)
+        {
+            std::fprintf(f, "    <%s>", e[0]);
+            std::fprintf(f, e[1], n);
+            std::fprintf(f, "</%s>\r\n", e[0]);
+        }
+        std::fputs("  </Setup>\r\n", f);
+    }
+    std::fputs("</OrvinXML>\r\n", f);
+    std::fclose(f);
+}
+
+// A folder of its own holding the exchange files, and the settings pointed there.
 struct SFixture
 {
     SFixture()
@@ -60,26 +90,19 @@ struct SFixture
         ::setenv("ZANT_REGISTRY_FILE", (m_strDir + "/settings.reg").c_str(), 1);
         ::setenv("APPDATA", m_strDir.c_str(), 1);
         m_strFile = m_strDir + "/coupons.xml";
-        std::FILE* f = std::fopen(m_strFile.c_str(), "wb");
-        std::fputs("<OrvinXML>\r\n  <Header>\r\n    <Customer>Bench</Customer>\r\n  </Header>\r\n", f);
-        for (int n = 1; n <= kBlocks; ++n)
-        {
-            std::fputs("  <Setup>\r\n", f);
-            for (const auto& e : kElements)
-            {
-                std::fprintf(f, "    <%s>", e[0]);
-                std::fprintf(f, e[1], n);
-                std::fprintf(f, "</%s>\r\n", e[0]);
-            }
-            std::fputs("  </Setup>\r\n", f);
-        }
-        std::fputs("</OrvinXML>\r\n", f);
-        std::fclose(f);
+        WriteExchangeFile(m_strFile, "", kBlocks);
+        m_strLargeFile = m_strDir + "/large.xml";
+        WriteExchangeFile(m_strLargeFile, "", kDocumentBlocks);
+        m_strLargeTraced = m_strDir + "/traced.xml";
+        WriteExchangeFile(m_strLargeTraced, "    <DebugFilePath>" + m_strDir + "/trace.txt</DebugFilePath>\r\n",
+                          kDocumentBlocks);
     }
     ~SFixture() { std::filesystem::remove_all(m_strDir); }
 
     std::string m_strDir;
     std::string m_strFile;
+    std::string m_strLargeFile;
+    std::string m_strLargeTraced;
 };
 
 SFixture& Fixture()
@@ -155,6 +178,50 @@ void BM_SearchOnTheFile1000Blocks(benchmark::State& state)
 }
 BENCHMARK(BM_SearchOnTheFile1000Blocks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// File/Open XML File on a file of 10,000 blocks: read, the board emptied and filled, saved as
+// a board archive under the decided target.
+void ImportThroughDocument(benchmark::State& state, bool bTrace)
+{
+    const std::string& path = bTrace ? Fixture().m_strLargeTraced : Fixture().m_strLargeFile;
+    CZant32App app; // the save asks it for the administrator level (no password: granted)
+    CZant32Doc doc;
+    CFilePath target(path);
+    target.m_strExt = ".zif";
+    for (auto _ : state)
+    {
+        // A board left by the previous round would be offered for replacing.
+        state.PauseTiming();
+        std::filesystem::remove(target.GetPath());
+        state.ResumeTiming();
+        doc.LoadZantXMLFile(path.c_str());
+        if (doc.GetTestCount() != kDocumentBlocks || doc.IsModified())
+            state.SkipWithError("the board was not imported and saved whole");
+    }
+    state.SetItemsProcessed(state.iterations() * kDocumentBlocks);
+}
+
+void BM_DocumentImport10000Blocks(benchmark::State& state)
+{
+    ImportThroughDocument(state, false);
+}
+BENCHMARK(BM_DocumentImport10000Blocks)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_DocumentImport10000BlocksWithTrace(benchmark::State& state)
+{
+    ImportThroughDocument(state, true);
+}
+BENCHMARK(BM_DocumentImport10000BlocksWithTrace)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    int qtArgc = 1;
+    char name[] = "bench_xmlimport";
+    char* qtArgv[] = {name, nullptr};
+    QCoreApplication qapp(qtArgc, qtArgv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -160,6 +160,10 @@ public:
     void UpdateProbeLengths();
     // Converts a folder of old boards into its "Converted" subfolder; leaves a new board.
     void BatchConvertLegacyFiles(BOOL bMoveChannels12To34, BOOL bModifyProbeLengths);
+    // Imports an XML test-list exchange file as the board and saves it at once as a board file
+    // (Zant32DocXmlImport.cpp). A changed board is offered for saving first; when the save
+    // fails or is refused the imported tests stay untitled and modified.
+    void LoadZantXMLFile(const char* path);
 
     // --- datalogging (Zant32DocDatalogging.cpp) ------------------------------------------
     // Selects the next test; at the end of the board selects test 0 and logs the board

@@ -80,6 +80,18 @@ bool CRemoteControl::StartTCPIP(const CRemoteSettings& settings)
     m_pSocket = std::make_unique<CZantTCPIPSocket>(settings.m_strID.c_str());
     if (settings.m_dwDebugFile != 0)
         m_pSocket->EnableDebugFile(kDebugFileName, TRUE);
+    // The link takes 16 bits of the port: a stored number outside 1..65535 would reach another
+    // port, so it leaves the link off.
+    if (settings.m_dwPort < 1 || settings.m_dwPort > 65535)
+    {
+        m_pSocket->WriteDebug(
+            nullptr, zant::Format("TCPIP port %lu is outside 1 to 65535 - remote control is off",
+                                  static_cast<unsigned long>(settings.m_dwPort))
+                         .c_str());
+        m_pSocket.reset();
+        m_CommandTable.clear();
+        return false;
+    }
     std::string server = settings.m_strServer;
     if (server.empty())
     {
@@ -87,7 +99,7 @@ bool CRemoteControl::StartTCPIP(const CRemoteSettings& settings)
         m_pSocket->WriteDebug(nullptr,
                               zant::Format("Server not defined - using default \"%s\"", server.c_str()).c_str());
     }
-    m_pSocket->StartClient(static_cast<int>(settings.m_dwPort & 0xFFFF), server.c_str());
+    m_pSocket->StartClient(static_cast<int>(settings.m_dwPort), server.c_str());
     return true;
 }
 

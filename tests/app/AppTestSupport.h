@@ -25,7 +25,8 @@ namespace zant::test
 
 // A fresh settings file for the length of a test (the previous one is named again after it).
 // Remote control is switched off in it unless a test's values switch it on, so no test's
-// program reaches out to a controller on this machine.
+// program reaches out to a controller on this machine; and first use is over unless a test's
+// values say otherwise, so the first-use settings sheet opens only where a test asks for it.
 class CFreshSettings
 {
 public:
@@ -48,8 +49,11 @@ public:
     {
         const std::string remoteOff =
             settingsValues.find("\"TCPIPEnabled\"") == std::string::npos ? "\"TCPIPEnabled\"=dword:00000000\r\n" : "";
+        const std::string usedBefore = settingsValues.find("\"UserIsAVirgin\"") == std::string::npos
+                                           ? "\"UserIsAVirgin\"=dword:00000000\r\n"
+                                           : "";
         WriteFile(m_strPath, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvin\\Orvin VIDOZ9i\\Settings]\r\n" +
-                                 remoteOff + settingsValues + "\r\n" + more);
+                                 remoteOff + usedBefore + settingsValues + "\r\n" + more);
     }
 
 private:

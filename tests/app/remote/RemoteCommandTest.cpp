@@ -548,7 +548,7 @@ TEST(RemoteSettings, StartReadsTheSettingsAndAnEmptyServerIsTheLocalHost)
     reg.WriteDWORD("TCPIPEnabled", 0);
     reg.WriteString("TCPIPID", "LINE_7");
     reg.WriteDWORD("EnableTCPIPDbgFile", 1);
-    reg.WriteDWORD("TCPIPPort", 0x10000u + static_cast<DWORD>(server.Port()));
+    reg.WriteDWORD("TCPIPPort", static_cast<DWORD>(server.Port()));
     reg.WriteString("TCPIPServer", "");
     CRemoteSettings settings;
     settings.Read(reg);
@@ -557,6 +557,13 @@ TEST(RemoteSettings, StartReadsTheSettingsAndAnEmptyServerIsTheLocalHost)
 
     std::remove(DebugFilePath().c_str());
     reg.WriteDWORD("TCPIPEnabled", 1);
+    // A port beyond 16 bits is refused, not masked onto another port.
+    settings.Read(reg);
+    settings.m_dwPort += 0x10000u;
+    EXPECT_FALSE(control.StartTCPIP(settings));
+    EXPECT_FALSE(control.IsOn());
+    EXPECT_TRUE(Contains(DebugLines(), "TCPIP port " + std::to_string(settings.m_dwPort) +
+                                           " is outside 1 to 65535 - remote control is off"));
     settings.Read(reg);
     ASSERT_TRUE(control.StartTCPIP(settings));
     EXPECT_EQ(control.GetCommandTable().size(), 10u);

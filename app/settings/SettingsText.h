@@ -1,0 +1,16 @@
+#pragma once
+// Small helpers of the settings pages: trimming, folder names that end in "/" and compare
+// with either separator, with or without the trailing one.
+#include <string>
+
+namespace zant::settings
+{
+
+// The text without leading and trailing white space.
+std::string Trim(const std::string& text);
+// A non-empty folder with "/" at its end (a trailing "\" becomes "/").
+std::string WithTrailingSeparator(const std::string& folder);
+// TRUE when both name the same folder: "\" and "/" alike, a trailing separator ignored.
+bool SameFolder(const std::string& a, const std::string& b);
+
+} // namespace zant::settings
