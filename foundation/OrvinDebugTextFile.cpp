@@ -320,8 +320,7 @@ int COrvinDebugTextFile::RemoveMatchingLines(char separator, int firstField, con
     }
     catch (...)
     {
-        ::close(fd);
-        ::unlink(tempPath.c_str());
+        zant::platform::DiscardTempFile(fd, tempPath);
         throw;
     }
     const int err = zant::platform::CommitTempFile(fd, tempPath, path);
