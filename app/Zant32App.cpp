@@ -21,6 +21,7 @@
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
+#include "foundation/SettingsNotices.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/HotLink.h"
 #include "instrument/VidoZ9i.h"
@@ -127,6 +128,11 @@ BOOL CZant32App::InitInstance(const QStringList& args)
         OpenDocumentFile(recent);
     if (m_bShowWindow)
         m_pMainFrame->show();
+    // What the settings store had to do (lines left out, a file moved aside, a save that
+    // failed) is told once, now and whenever it happens later.
+    CSettingsNotices::SetScheduler(
+        [this] { QMetaObject::invokeMethod(this, [] { CSettingsNotices::Report(); }, Qt::QueuedConnection); });
+    CSettingsNotices::Report();
 
     ConnectInstrument();
     ReadSecondSettings();
@@ -208,6 +214,7 @@ int CZant32App::ExitInstance()
     CAppSettings::SetDWORD("TestEditorDlgYPosition", static_cast<DWORD>(g_ptTestEditorDlgPos.y()));
     CAppSettings::SetDWORD("DatalogInfoDlgXPosition", static_cast<DWORD>(g_ptDatalogInfoDlgPos.x()));
     CAppSettings::SetDWORD("DatalogInfoDlgYPosition", static_cast<DWORD>(g_ptDatalogInfoDlgPos.y()));
+    CSettingsNotices::SetScheduler(nullptr);
     CSplashWnd::HideSplashScreen();
     m_pMainFrame.reset();
     m_pDocument.reset();
