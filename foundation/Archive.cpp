@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/TextEncoding.h"
 
+#include <cerrno>
 #include <cstring>
 
 CArchive::CArchive(std::string path) : m_mode(store), m_strPath(std::move(path)) {}
@@ -16,7 +17,9 @@ CArchive::CArchive(std::string bytes, std::string path)
 CArchive CArchive::OpenForLoading(const std::string& path)
 {
     std::string bytes;
-    const int err = zant::platform::ReadWholeFile(path, bytes);
+    const int err = zant::platform::ReadWholeFile(path, bytes, kMaxFileBytes);
+    if (err == EFBIG)
+        throw CFileException(CFileException::CauseFromErrno(err), err, "Too large to open: " + path, path);
     if (err != 0)
         throw CFileException(CFileException::CauseFromErrno(err), err, "Cannot read " + path, path);
     return CArchive(std::move(bytes), path);

@@ -29,7 +29,13 @@ public:
     // A loading archive over the given bytes of the file at path.
     CArchive(std::string bytes, std::string path);
 
-    // Reads the whole file into a loading archive; throws CFileException when it cannot.
+    // The largest board, snapshot or waveform file the program opens: far above any real board
+    // (a snapshot of 1000 measured differential tests is about 8.4 MB), small enough that
+    // reading one never exhausts the memory.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{128} << 20;
+
+    // Reads the whole file into a loading archive; throws CFileException when it cannot, or
+    // (errno EFBIG, nothing read) when the file holds more than kMaxFileBytes.
     static CArchive OpenForLoading(const std::string& path);
     // Writes what was stored to the archive's file atomically (temporary file in the same
     // folder, flush, rename); throws CFileException when it cannot, the old file untouched.

@@ -216,15 +216,30 @@ int WriteFileAtomically(const std::string& path, std::string_view data, int mode
     return CommitTempFile(fd, tempPath, path);
 }
 
-int ReadWholeFile(const std::string& path, std::string& out)
+int ReadWholeFile(const std::string& path, std::string& out, std::size_t maxBytes)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
+    struct stat st;
+    const bool bRegular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (bRegular && static_cast<std::uint64_t>(st.st_size) > maxBytes)
+    {
+        ::close(fd);
+        return EFBIG;
+    }
     std::string data;
+    if (bRegular)
+        data.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;)
     {
+        if (data.size() > maxBytes)
+        {
+            // A file that grew while it was read, or one whose size the system does not tell.
+            ::close(fd);
+            return EFBIG;
+        }
         const ssize_t r = ::read(fd, buf, sizeof(buf));
         if (r < 0)
         {

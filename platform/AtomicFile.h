@@ -2,6 +2,8 @@
 // Replacing a file in one step: the new content goes to a temporary file in the same folder,
 // is flushed to the disk and renamed over the old file. A crash or a full disk leaves either
 // the old file or the new one, never a mixture.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,9 @@ constexpr int kKeepMode = -1;
 // 0600) the file gets exactly that mode, from its creation on, whatever it had before.
 int WriteFileAtomically(const std::string& path, std::string_view data, int mode = kKeepMode);
 
-// Reads a whole file. Returns 0 on success, else the errno.
-int ReadWholeFile(const std::string& path, std::string& out);
+// Reads a whole file. Returns 0 on success, else the errno; EFBIG, without reading it, when the
+// file holds more than maxBytes.
+int ReadWholeFile(const std::string& path, std::string& out, std::size_t maxBytes = SIZE_MAX);
 
 // Makes a new, empty temporary file "<path>.tmpXXXXXX" next to path (exclusive creation) and
 // returns its name in tempPath and an open descriptor, or -1 with errno set. The descriptor
