@@ -1,6 +1,6 @@
-// The import of an exchange file of 1000 setup blocks, each holding every setup element: the
-// whole loop of the importer, blocks 1, 2, 3 ... into one test, with the import log open and
-// closed. For comparison, the same searches done on the file itself, which reads from the
+// The import of an exchange file of 1000 and of 10,000 setup blocks, each holding every setup
+// element: the whole loop of the importer, blocks 1, 2, 3 ... into one test, with the import
+// log open and closed (the cost per block should not grow with the file). For comparison, the same searches done on the file itself, which reads from the
 // start for every block and from the block for every element.
 #include "foundation/OrvinDebugTextFile.h"
 #include "foundation/OrvinXMLFile.h"
@@ -11,13 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
 
-constexpr int kBlocks = 1000;
 
 const char* const kElements[][2] = {
     {"Description", "Coupon trace %d"},
@@ -53,7 +54,7 @@ const char* const kElements[][2] = {
 // A folder of its own holding the exchange file, and the settings pointed there.
 struct SFixture
 {
-    SFixture()
+    explicit SFixture(int nBlocks) : m_nBlocks(nBlocks)
     {
         char pattern[] = "/tmp/zant-bench-xml-XXXXXX";
         m_strDir = ::mkdtemp(pattern);
@@ -62,7 +63,7 @@ struct SFixture
         m_strFile = m_strDir + "/coupons.xml";
         std::FILE* f = std::fopen(m_strFile.c_str(), "wb");
         std::fputs("<OrvinXML>\r\n  <Header>\r\n    <Customer>Bench</Customer>\r\n  </Header>\r\n", f);
-        for (int n = 1; n <= kBlocks; ++n)
+        for (int n = 1; n <= nBlocks; ++n)
         {
             std::fputs("  <Setup>\r\n", f);
             for (const auto& e : kElements)
@@ -78,19 +79,28 @@ struct SFixture
     }
     ~SFixture() { std::filesystem::remove_all(m_strDir); }
 
+    int m_nBlocks;
     std::string m_strDir;
     std::string m_strFile;
 };
 
-SFixture& Fixture()
+SFixture& Fixture(int nBlocks)
 {
-    static SFixture fixture;
-    return fixture;
+    static std::map<int, std::unique_ptr<SFixture>> fixtures;
+    auto& fixture = fixtures[nBlocks];
+    if (!fixture)
+        fixture = std::make_unique<SFixture>(nBlocks);
+    // Each file's settings are its own.
+    ::setenv("ZANT_REGISTRY_FILE", (fixture->m_strDir + "/settings.reg").c_str(), 1);
+    ::setenv("APPDATA", fixture->m_strDir.c_str(), 1);
+    return *fixture;
 }
 
 void ImportFile(benchmark::State& state, bool bLog)
 {
-    const std::string& path = Fixture().m_strFile;
+    const int kBlocks = static_cast<int>(state.range(0));
+    const SFixture& fixture = Fixture(kBlocks);
+    const std::string& path = fixture.m_strFile;
     for (auto _ : state)
     {
         COrvinXMLFile file;
@@ -98,7 +108,7 @@ void ImportFile(benchmark::State& state, bool bLog)
         COrvinDebugTextFile log;
         if (bLog)
         {
-            log.SetFilePath((Fixture().m_strDir + "/import.txt").c_str());
+            log.SetFilePath((fixture.m_strDir + "/import.txt").c_str());
             log.ClearFile();
             log.OpenForAppend();
         }
@@ -113,23 +123,24 @@ void ImportFile(benchmark::State& state, bool bLog)
     state.SetItemsProcessed(state.iterations() * kBlocks);
 }
 
-void BM_Import1000Blocks(benchmark::State& state)
+void BM_ImportBlocks(benchmark::State& state)
 {
     ImportFile(state, false);
 }
-BENCHMARK(BM_Import1000Blocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBlocks)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_Import1000BlocksWithLog(benchmark::State& state)
+void BM_ImportBlocksWithLog(benchmark::State& state)
 {
     ImportFile(state, true);
 }
-BENCHMARK(BM_Import1000BlocksWithLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBlocksWithLog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The searches of the import done on the file: each block found from the start, each element
 // from the block's line.
 void BM_SearchOnTheFile1000Blocks(benchmark::State& state)
 {
-    const std::string& path = Fixture().m_strFile;
+    constexpr int kBlocks = 1000;
+    const std::string& path = Fixture(kBlocks).m_strFile;
     for (auto _ : state)
     {
         COrvinXMLFile file;

@@ -7,6 +7,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/OrvinDebugTextFile.h"
 #include "foundation/OrvinXMLFile.h"
+#include "foundation/RegWrap.h"
 #include "foundation/StringTable.h"
 #include "model/CH.h"
 #include "model/Calculations.h"
@@ -304,7 +305,17 @@ BOOL CTestSetup::LoadFromXMLFile(COrvinXMLFile& file, const char* pszBlockTag, i
         return FALSE;
     }
 
-    LoadFromRegistry(nullptr);
+    // The saved default test is read from the settings once per import (with the index: at
+    // the first block, or for another file), each block starts from those values.
+    thread_local const COrvinXMLFile* pDefaultsFile = nullptr;
+    thread_local CRegWrap defaults(GetRegistryKeyPath(nullptr).c_str(), HKEY_CURRENT_USER);
+    if (nNumber <= 1 || pDefaultsFile != &file || defaults.GetSnapshot() == nullptr)
+    {
+        defaults.SetKeyPath(GetRegistryKeyPath(nullptr).c_str());
+        defaults.TakeSnapshot();
+        pDefaultsFile = &file;
+    }
+    LoadFromRegistry(defaults);
     const CSetupBlock block(index, nBlockLine, pszBlockTag, log);
     if (log.IsOpen())
     {
