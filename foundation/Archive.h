@@ -51,13 +51,16 @@ public:
     std::size_t GetPosition() const { return m_pos; }
     std::size_t BytesRemaining() const { return m_buffer.size() - m_pos; }
 
-    // Storing.
+    // Storing. Each value is appended whole; Reserve makes room for n more bytes at once.
+    void Reserve(std::size_t n);
     void WriteByte(BYTE v);
     void WriteWord(WORD v);
     void WriteDWord(DWORD v);
     void WriteInt(std::int32_t v);
     void WriteInt64(std::int64_t v);
     void WriteDouble(double v);
+    // count doubles one after the other, as WriteDouble would store each, in one append.
+    void WriteDoubles(const double* values, std::size_t count);
     void WriteBytes(std::string_view bytes);
     void WriteString(std::string_view text);   // counted string, ANSI
     void WriteCount(std::size_t count);        // list count
