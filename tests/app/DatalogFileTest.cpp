@@ -4,13 +4,16 @@
 #include "app/document/DatalogInfo.h"
 #include "app/document/DatalogLine.h"
 #include "foundation/FileException.h"
+#include "foundation/FilePath.h"
 #include "model/TestSetup.h"
 #include "model/ZSpread.h"
+#include "platform/AtomicFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dirent.h>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -489,4 +492,54 @@ TEST(DatalogFile, ABoardThatDoesNotFitLeavesNoPartOfItBehind)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(board[0].m_nBoardID, 0);
+}
+
+namespace
+{
+std::string g_strCutTemp;
+// A crash just before the rewritten datalog is renamed over the old one.
+bool CrashBeforeRename(zant::platform::ESaveStep step, const std::string& tempPath)
+{
+    if (step != zant::platform::ESaveStep::beforeRename)
+        return false;
+    g_strCutTemp = tempPath;
+    return true;
+}
+
+int FilesIn(const std::string& folder)
+{
+    int n = 0;
+    DIR* dir = ::opendir(folder.c_str());
+    while (const dirent* e = ::readdir(dir))
+        n += e->d_name[0] != '.' ? 1 : 0;
+    ::closedir(dir);
+    return n;
+}
+} // namespace
+
+TEST(DatalogFile, ARewriteCutShortLeavesTheDatalogAndTheNextRewriteClearsItsTemporary)
+{
+    CTempDir dir;
+    CScriptedPrompt prompt;
+    const std::string path = dir.File("board.zlf");
+    const std::string text = MakeLog({{1, 2}, {2, 1}}, 3);
+    WriteFile(path, text);
+    {
+        CDatalogFile file;
+        ASSERT_TRUE(Open(file, path));
+        zant::platform::SetSaveStepHookForTest(&CrashBeforeRename);
+        EXPECT_FALSE(file.DeleteBoards({1}));
+        zant::platform::SetSaveStepHookForTest(nullptr);
+        file.Abort();
+    }
+    EXPECT_EQ(ReadFile(path), text);
+    ASSERT_FALSE(g_strCutTemp.empty());
+    EXPECT_TRUE(CFilePath::Exists(g_strCutTemp)) << "the crash left its temporary";
+    {
+        CDatalogFile file;
+        ASSERT_TRUE(Open(file, path));
+        EXPECT_TRUE(file.DeleteBoards({1}));
+    }
+    EXPECT_EQ(ReadFile(path), MakeLog({{2, 1}}, 3));
+    EXPECT_EQ(FilesIn(dir.Path()), 1) << "only the datalog is left";
 }
