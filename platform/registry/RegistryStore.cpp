@@ -48,7 +48,11 @@ std::string LinkToNewName(const std::string& path, bool bMove)
         const std::string target = BadName(path, n);
         if (bMove ? ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0
                   : ::link(path.c_str(), target.c_str()) == 0)
+        {
+            // The copy holds the password hashes as the settings file does.
+            ::chmod(target.c_str(), kFileMode);
             return target;
+        }
         if (errno == EEXIST)
             continue;
         if (!bMove && (errno == EPERM || errno == EOPNOTSUPP))
@@ -80,6 +84,7 @@ std::string LinkToNewName(const std::string& path, bool bMove)
         if (::link(path.c_str(), target.c_str()) == 0)
         {
             ::unlink(path.c_str());
+            ::chmod(target.c_str(), kFileMode);
             return target;
         }
         if (errno != EEXIST)

@@ -205,6 +205,9 @@ TEST_F(RegistryFile, AJunkLineIsLeftOutEveryOtherValueKeptAndTheFileAsItWasKeptO
     EXPECT_EQ(zant::test::ReadFile(m_strPath + ".bad"), "older");
     EXPECT_EQ(zant::test::ReadFile(m_strPath + ".bad1"), text);
     EXPECT_NE(::access((m_strPath + ".bad2").c_str(), F_OK), 0) << "one copy only";
+    struct stat st{};
+    ASSERT_EQ(::stat((m_strPath + ".bad1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the copy holds the password hashes too";
     const auto notices = store.TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].kind, CRegistryStore::SNotice::linesSkipped);
