@@ -133,10 +133,18 @@ public:
     SNumber Number(const char* pszTag) const { return Value(pszTag, false); }
     SNumber Integer(const char* pszTag) const { return Value(pszTag, true); }
 
+    // The block's log lines are collected and written together once the block is done.
+    void WriteLog() const
+    {
+        if (m_log.IsOpen())
+            m_log.WriteLines(m_vecLog, 1);
+        m_vecLog.clear();
+    }
+
     void Log(const std::string& strLine) const
     {
         if (m_log.IsOpen())
-            m_log.WriteRawLine(strLine.c_str(), 1);
+            m_vecLog.push_back(strLine);
     }
 
 private:
@@ -157,6 +165,7 @@ private:
     int m_nBlockLine;
     const char* m_pszBlockTag;
     COrvinDebugTextFile& m_log;
+    mutable std::vector<std::string> m_vecLog;
 };
 
 std::string Tag(const char* pszTag)
@@ -456,6 +465,7 @@ BOOL CTestSetup::LoadFromXMLFile(COrvinXMLFile& file, const char* pszBlockTag, i
         block.Log("LPE and DC Resistance Compensation mutually exclusive, LPE wins!...");
     }
 
+    block.WriteLog();
     file.Seek(static_cast<std::int64_t>(index.Offset(nBlockLine)), CStdioFile::begin);
     return TRUE;
 }
