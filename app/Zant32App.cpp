@@ -26,6 +26,7 @@
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
+#include "foundation/SettingsNotices.h"
 #include "foundation/StringTable.h"
 #include "resources/StringIds.h"
 #include "foundation/controls/HotLink.h"
@@ -135,6 +136,11 @@ BOOL CZant32App::InitInstance(const QStringList& args)
         OpenDocumentFile(recent);
     if (m_bShowWindow)
         m_pMainFrame->show();
+    // What the settings store had to do (lines left out, a file moved aside, a save that
+    // failed) is told once, now and whenever it happens later.
+    CSettingsNotices::SetScheduler(
+        [this] { QMetaObject::invokeMethod(this, [] { CSettingsNotices::Report(); }, Qt::QueuedConnection); });
+    CSettingsNotices::Report();
 
     ConnectInstrument();
     ReadSecondSettings();
@@ -218,6 +224,7 @@ int CZant32App::ExitInstance()
     CAppSettings::SetDWORD("TestEditorDlgYPosition", static_cast<DWORD>(g_ptTestEditorDlgPos.y()));
     CAppSettings::SetDWORD("DatalogInfoDlgXPosition", static_cast<DWORD>(g_ptDatalogInfoDlgPos.x()));
     CAppSettings::SetDWORD("DatalogInfoDlgYPosition", static_cast<DWORD>(g_ptDatalogInfoDlgPos.y()));
+    CSettingsNotices::SetScheduler(nullptr);
     CSplashWnd::HideSplashScreen();
     m_pMainFrame.reset();
     m_pDocument.reset();

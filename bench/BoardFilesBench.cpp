@@ -1,11 +1,16 @@
 // Opening and saving a board of 1000 tests, and a snapshot of 1000 measured differential
-// tests (every test record then carries three traces, and each is evaluated on opening).
+// tests (every test record then carries three traces, and each is evaluated on opening). For
+// comparison with a save, the same bytes written with one write and an fsync (the goal: a
+// save within three times that).
 #include "app/document/BoardArchive.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -83,6 +88,36 @@ void Open(benchmark::State& state, bool bSnapshot)
     std::filesystem::remove(path);
 }
 
+// The bytes of the saved file written again with one write and an fsync.
+void PlainWrite(benchmark::State& state, bool bSnapshot)
+{
+    CBoardContent board = MakeBoard(bSnapshot);
+    const std::string path = TempPath(bSnapshot ? ".snap" : ".zif");
+    CBoardArchive::SaveToFile(board, path, CBoardArchive::Now());
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string plain = path + ".plain";
+    for (auto _ : state)
+    {
+        const int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+            state.SkipWithError("write failed");
+        ::close(fd);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    std::filesystem::remove(plain);
+    std::filesystem::remove(path);
+}
+
+void BM_WriteAndFsyncBoard1000Bytes(benchmark::State& state)
+{
+    PlainWrite(state, false);
+}
+void BM_WriteAndFsyncSnapshot1000Bytes(benchmark::State& state)
+{
+    PlainWrite(state, true);
+}
+
 void BM_SaveBoard1000(benchmark::State& state)
 {
     Save(state, false);
@@ -103,8 +138,10 @@ void BM_OpenSnapshot1000Differential(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SaveBoard1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAndFsyncBoard1000Bytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBoard1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSnapshot1000Differential)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAndFsyncSnapshot1000Bytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSnapshot1000Differential)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,9 +1,9 @@
-// The import of an exchange file of 1000 setup blocks, each holding every setup element: the
-// whole loop of the importer, blocks 1, 2, 3 ... into one test, with the import log open and
-// closed. For comparison, the same searches done on the file itself, which reads from the
-// start for every block and from the block for every element. And the whole import of a file
-// of 10,000 blocks through the document, saved as a board archive, with the trace open and
-// without one.
+// The import of an exchange file of 1000 and of 10,000 setup blocks, each holding every setup
+// element: the whole loop of the importer, blocks 1, 2, 3 ... into one test, with the import
+// log open and closed (the cost per block should not grow with the file). For comparison, the
+// same searches done on the file itself, which reads from the start for every block and from
+// the block for every element. And the whole import of a file of 10,000 blocks through the
+// document, saved as a board archive, with the trace open and without one.
 #include "app/Zant32App.h"
 #include "app/document/Zant32Doc.h"
 #include "foundation/FilePath.h"
@@ -18,13 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
 
-constexpr int kBlocks = 1000;
 
 const char* const kElements[][2] = {
     {"Description", "Coupon trace %d"},
@@ -57,8 +58,6 @@ const char* const kElements[][2] = {
     {"LPERegressionEnd", "0"},
 };
 
-constexpr int kDocumentBlocks = 10000;
-
 // Writes an exchange file of n blocks of every element after the header lines.
 void WriteExchangeFile(const std::string& path, const std::string& header, int nBlocks)
 {
@@ -80,40 +79,45 @@ void WriteExchangeFile(const std::string& path, const std::string& header, int n
     std::fclose(f);
 }
 
-// A folder of its own holding the exchange files, and the settings pointed there.
+// A folder of its own holding the exchange file, and the settings pointed there.
 struct SFixture
 {
-    SFixture()
+    explicit SFixture(int nBlocks) : m_nBlocks(nBlocks)
     {
         char pattern[] = "/tmp/zant-bench-xml-XXXXXX";
         m_strDir = ::mkdtemp(pattern);
         ::setenv("ZANT_REGISTRY_FILE", (m_strDir + "/settings.reg").c_str(), 1);
         ::setenv("APPDATA", m_strDir.c_str(), 1);
         m_strFile = m_strDir + "/coupons.xml";
-        WriteExchangeFile(m_strFile, "", kBlocks);
-        m_strLargeFile = m_strDir + "/large.xml";
-        WriteExchangeFile(m_strLargeFile, "", kDocumentBlocks);
-        m_strLargeTraced = m_strDir + "/traced.xml";
-        WriteExchangeFile(m_strLargeTraced, "    <DebugFilePath>" + m_strDir + "/trace.txt</DebugFilePath>\r\n",
-                          kDocumentBlocks);
+        WriteExchangeFile(m_strFile, "", nBlocks);
+        m_strTraced = m_strDir + "/traced.xml";
+        WriteExchangeFile(m_strTraced, "    <DebugFilePath>" + m_strDir + "/trace.txt</DebugFilePath>\r\n", nBlocks);
     }
     ~SFixture() { std::filesystem::remove_all(m_strDir); }
 
+    int m_nBlocks;
     std::string m_strDir;
     std::string m_strFile;
-    std::string m_strLargeFile;
-    std::string m_strLargeTraced;
+    std::string m_strTraced;
 };
 
-SFixture& Fixture()
+SFixture& Fixture(int nBlocks)
 {
-    static SFixture fixture;
-    return fixture;
+    static std::map<int, std::unique_ptr<SFixture>> fixtures;
+    auto& fixture = fixtures[nBlocks];
+    if (!fixture)
+        fixture = std::make_unique<SFixture>(nBlocks);
+    // Each file's settings are its own.
+    ::setenv("ZANT_REGISTRY_FILE", (fixture->m_strDir + "/settings.reg").c_str(), 1);
+    ::setenv("APPDATA", fixture->m_strDir.c_str(), 1);
+    return *fixture;
 }
 
 void ImportFile(benchmark::State& state, bool bLog)
 {
-    const std::string& path = Fixture().m_strFile;
+    const int kBlocks = static_cast<int>(state.range(0));
+    const SFixture& fixture = Fixture(kBlocks);
+    const std::string& path = fixture.m_strFile;
     for (auto _ : state)
     {
         COrvinXMLFile file;
@@ -121,7 +125,7 @@ void ImportFile(benchmark::State& state, bool bLog)
         COrvinDebugTextFile log;
         if (bLog)
         {
-            log.SetFilePath((Fixture().m_strDir + "/import.txt").c_str());
+            log.SetFilePath((fixture.m_strDir + "/import.txt").c_str());
             log.ClearFile();
             log.OpenForAppend();
         }
@@ -136,23 +140,26 @@ void ImportFile(benchmark::State& state, bool bLog)
     state.SetItemsProcessed(state.iterations() * kBlocks);
 }
 
-void BM_Import1000Blocks(benchmark::State& state)
+void BM_ImportBlocks(benchmark::State& state)
 {
     ImportFile(state, false);
 }
-BENCHMARK(BM_Import1000Blocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBlocks)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_Import1000BlocksWithLog(benchmark::State& state)
+void BM_ImportBlocksWithLog(benchmark::State& state)
 {
     ImportFile(state, true);
 }
-BENCHMARK(BM_Import1000BlocksWithLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBlocksWithLog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+constexpr int kDocumentBlocks = 10000;
 
 // The searches of the import done on the file: each block found from the start, each element
 // from the block's line.
 void BM_SearchOnTheFile1000Blocks(benchmark::State& state)
 {
-    const std::string& path = Fixture().m_strFile;
+    constexpr int kBlocks = 1000;
+    const std::string& path = Fixture(kBlocks).m_strFile;
     for (auto _ : state)
     {
         COrvinXMLFile file;
@@ -182,9 +189,10 @@ BENCHMARK(BM_SearchOnTheFile1000Blocks)->Unit(benchmark::kMillisecond)->Iteratio
 // a board archive under the decided target.
 void ImportThroughDocument(benchmark::State& state, bool bTrace)
 {
-    const std::string& path = bTrace ? Fixture().m_strLargeTraced : Fixture().m_strLargeFile;
+    const SFixture& fixture = Fixture(kDocumentBlocks);
+    const std::string& path = bTrace ? fixture.m_strTraced : fixture.m_strFile;
     CZant32App app; // the save asks it for the administrator level (no password: granted)
-    CZant32Doc doc;
+    CZant32Doc doc(&app);
     CFilePath target(path);
     target.m_strExt = ".zif";
     for (auto _ : state)

@@ -4,7 +4,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/TextEncoding.h"
 
+#include <bit>
+#include <cerrno>
 #include <cstring>
+#include <type_traits>
 
 CArchive::CArchive(std::string path) : m_mode(store), m_strPath(std::move(path)) {}
 
@@ -16,7 +19,9 @@ CArchive::CArchive(std::string bytes, std::string path)
 CArchive CArchive::OpenForLoading(const std::string& path)
 {
     std::string bytes;
-    const int err = zant::platform::ReadWholeFile(path, bytes);
+    const int err = zant::platform::ReadWholeFile(path, bytes, kMaxFileBytes);
+    if (err == EFBIG)
+        throw CFileException(CFileException::CauseFromErrno(err), err, "Too large to open: " + path, path);
     if (err != 0)
         throw CFileException(CFileException::CauseFromErrno(err), err, "Cannot read " + path, path);
     return CArchive(std::move(bytes), path);
@@ -42,34 +47,50 @@ void CArchive::Require(std::size_t n) const
         Fail(CArchiveException::endOfFile, "unexpected end of archive");
 }
 
+namespace
+{
+
+// Appends an unsigned value as its bytes, least significant first, in one append.
+template <class T> void AppendLittleEndian(std::string& buffer, T v)
+{
+    static_assert(std::is_unsigned_v<T>);
+    char bytes[sizeof(T)];
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(bytes, &v, sizeof v);
+    else
+    {
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            bytes[i] = static_cast<char>(static_cast<unsigned char>(v >> (8 * i)));
+    }
+    buffer.append(bytes, sizeof bytes);
+}
+
+} // namespace
+
+void CArchive::Reserve(std::size_t n) { m_buffer.reserve(m_buffer.size() + n); }
+
 void CArchive::WriteByte(BYTE v) { m_buffer.push_back(static_cast<char>(v)); }
 
-void CArchive::WriteWord(WORD v)
-{
-    WriteByte(static_cast<BYTE>(v));
-    WriteByte(static_cast<BYTE>(v >> 8));
-}
+void CArchive::WriteWord(WORD v) { AppendLittleEndian(m_buffer, v); }
 
-void CArchive::WriteDWord(DWORD v)
-{
-    WriteWord(static_cast<WORD>(v));
-    WriteWord(static_cast<WORD>(v >> 16));
-}
+void CArchive::WriteDWord(DWORD v) { AppendLittleEndian(m_buffer, v); }
 
 void CArchive::WriteInt(std::int32_t v) { WriteDWord(static_cast<DWORD>(v)); }
 
-void CArchive::WriteInt64(std::int64_t v)
-{
-    const auto u = static_cast<std::uint64_t>(v);
-    WriteDWord(static_cast<DWORD>(u));
-    WriteDWord(static_cast<DWORD>(u >> 32));
-}
+void CArchive::WriteInt64(std::int64_t v) { AppendLittleEndian(m_buffer, static_cast<std::uint64_t>(v)); }
 
-void CArchive::WriteDouble(double v)
+void CArchive::WriteDouble(double v) { AppendLittleEndian(m_buffer, std::bit_cast<std::uint64_t>(v)); }
+
+void CArchive::WriteDoubles(const double* values, std::size_t count)
 {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    WriteInt64(static_cast<std::int64_t>(bits));
+    if constexpr (std::endian::native == std::endian::little)
+        m_buffer.append(reinterpret_cast<const char*>(values), count * sizeof(double));
+    else
+    {
+        Reserve(count * sizeof(double));
+        for (std::size_t i = 0; i < count; ++i)
+            WriteDouble(values[i]);
+    }
 }
 
 void CArchive::WriteBytes(std::string_view bytes) { m_buffer.append(bytes); }

@@ -29,7 +29,13 @@ public:
     // A loading archive over the given bytes of the file at path.
     CArchive(std::string bytes, std::string path);
 
-    // Reads the whole file into a loading archive; throws CFileException when it cannot.
+    // The largest board, snapshot or waveform file the program opens: far above any real board
+    // (a snapshot of 1000 measured differential tests is about 8.4 MB), small enough that
+    // reading one never exhausts the memory.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{128} << 20;
+
+    // Reads the whole file into a loading archive; throws CFileException when it cannot, or
+    // (errno EFBIG, nothing read) when the file holds more than kMaxFileBytes.
     static CArchive OpenForLoading(const std::string& path);
     // Writes what was stored to the archive's file atomically (temporary file in the same
     // folder, flush, rename); throws CFileException when it cannot, the old file untouched.
@@ -45,13 +51,16 @@ public:
     std::size_t GetPosition() const { return m_pos; }
     std::size_t BytesRemaining() const { return m_buffer.size() - m_pos; }
 
-    // Storing.
+    // Storing. Each value is appended whole; Reserve makes room for n more bytes at once.
+    void Reserve(std::size_t n);
     void WriteByte(BYTE v);
     void WriteWord(WORD v);
     void WriteDWord(DWORD v);
     void WriteInt(std::int32_t v);
     void WriteInt64(std::int64_t v);
     void WriteDouble(double v);
+    // count doubles one after the other, as WriteDouble would store each, in one append.
+    void WriteDoubles(const double* values, std::size_t count);
     void WriteBytes(std::string_view bytes);
     void WriteString(std::string_view text);   // counted string, ANSI
     void WriteCount(std::size_t count);        // list count

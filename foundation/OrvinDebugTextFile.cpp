@@ -165,8 +165,13 @@ void COrvinDebugTextFile::WriteRawLine(const char* text, int level)
 
 void COrvinDebugTextFile::WriteLines(const std::vector<std::string>& lines, int level)
 {
+    if (level > m_nVerbosity || lines.empty())
+        return;
+    // One write for them all: a log of many short lines costs a system call per batch.
+    std::string text;
     for (const std::string& line : lines)
-        WriteRawLine(line.c_str(), level);
+        text += BuildLine(line.c_str());
+    WriteString(text);
 }
 
 void COrvinDebugTextFile::WriteBlankLines(int count)
@@ -320,8 +325,7 @@ int COrvinDebugTextFile::RemoveMatchingLines(char separator, int firstField, con
     }
     catch (...)
     {
-        ::close(fd);
-        ::unlink(tempPath.c_str());
+        zant::platform::DiscardTempFile(fd, tempPath);
         throw;
     }
     const int err = zant::platform::CommitTempFile(fd, tempPath, path);

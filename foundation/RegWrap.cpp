@@ -106,11 +106,48 @@ CRegWrap::~CRegWrap()
 void CRegWrap::SetKeyPath(const char* keyPath)
 {
     m_strKeyPath = TrimPath(keyPath);
+    m_bSnapshot = false;
+    m_vecSnapshot.clear();
+}
+
+void CRegWrap::TakeSnapshot()
+{
+    std::vector<zant::platform::SRegValue> values;
+    // Opened as every reader opens it (a missing key is made), then read at once.
+    if (Open(m_strKeyPath, KEY_READ) && RegQueryAllValues(m_hKey, values) != ERROR_SUCCESS)
+        values.clear();
+    Close();
+    UseSnapshot(std::move(values));
+}
+
+void CRegWrap::UseSnapshot(std::vector<zant::platform::SRegValue> values)
+{
+    m_vecSnapshot = std::move(values);
+    m_bSnapshot = true;
+}
+
+bool CRegWrap::FindInSnapshot(const char* name, std::string& data) const
+{
+    for (const auto& v : m_vecSnapshot)
+    {
+        if (zant::platform::EqualNoCaseAscii(v.name, name ? name : ""))
+        {
+            data = v.data;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CRegWrap::Open(const std::string& path, REGSAM access)
 {
     Close();
+    if (access != KEY_READ)
+    {
+        // A change makes the values read before stale.
+        m_bSnapshot = false;
+        m_vecSnapshot.clear();
+    }
     if (path.empty())
         return false;
     if (RegCreateKeyEx(m_hRoot, path.c_str(), access, &m_hKey) != ERROR_SUCCESS)
@@ -119,6 +156,11 @@ bool CRegWrap::Open(const std::string& path, REGSAM access)
         return false;
     }
     return true;
+}
+
+bool CRegWrap::OpenForReading()
+{
+    return m_bSnapshot ? !m_strKeyPath.empty() : Open(m_strKeyPath, KEY_READ);
 }
 
 void CRegWrap::Close()
@@ -138,6 +180,11 @@ std::string CRegWrap::ArrayPath(const char* subkey) const
 
 bool CRegWrap::QueryText(const char* name, std::string& out)
 {
+    if (m_bSnapshot)
+    {
+        std::string data;
+        return FindInSnapshot(name, data) && TextOf(data.data(), data.size(), out);
+    }
     BYTE buf[kTextBufferBytes];
     DWORD size = sizeof buf;
     if (RegQueryValueEx(m_hKey, name, nullptr, buf, &size) != ERROR_SUCCESS)
@@ -147,6 +194,11 @@ bool CRegWrap::QueryText(const char* name, std::string& out)
 
 bool CRegWrap::QueryDWORD(const char* name, DWORD& out)
 {
+    if (m_bSnapshot)
+    {
+        std::string data;
+        return FindInSnapshot(name, data) && DwordOf(data, out);
+    }
     BYTE buf[4];
     DWORD size = sizeof buf;
     if (RegQueryValueEx(m_hKey, name, nullptr, buf, &size) != ERROR_SUCCESS || size != 4)
@@ -157,7 +209,7 @@ bool CRegWrap::QueryDWORD(const char* name, DWORD& out)
 void CRegWrap::ReadDWORD(const char* name, DWORD* out, DWORD defaultValue)
 {
     DWORD value = defaultValue;
-    if (Open(m_strKeyPath, KEY_READ) && !QueryDWORD(name, value))
+    if (OpenForReading() && !QueryDWORD(name, value))
         value = defaultValue;
     Close();
     *out = value;
@@ -166,7 +218,7 @@ void CRegWrap::ReadDWORD(const char* name, DWORD* out, DWORD defaultValue)
 void CRegWrap::ReadString(const char* name, std::string& out, const char* defaultValue)
 {
     std::string value;
-    const bool ok = Open(m_strKeyPath, KEY_READ) && QueryText(name, value);
+    const bool ok = OpenForReading() && QueryText(name, value);
     Close();
     out = ok ? value : std::string(defaultValue ? defaultValue : "");
 }
@@ -180,7 +232,7 @@ void CRegWrap::ReadString(const char* name, std::string& out, UINT defaultString
 void CRegWrap::ReadDouble(const char* name, double* out, double defaultValue)
 {
     std::string text;
-    const bool ok = Open(m_strKeyPath, KEY_READ) && QueryText(name, text);
+    const bool ok = OpenForReading() && QueryText(name, text);
     Close();
     *out = ok ? zant::AtoF(text) : defaultValue;
 }
@@ -188,7 +240,7 @@ void CRegWrap::ReadDouble(const char* name, double* out, double defaultValue)
 void CRegWrap::ReadColour(const char* name, COLORREF* out, COLORREF defaultValue)
 {
     std::string text;
-    const bool ok = Open(m_strKeyPath, KEY_READ) && QueryText(name, text);
+    const bool ok = OpenForReading() && QueryText(name, text);
     Close();
     if (!ok)
     {

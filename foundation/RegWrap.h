@@ -21,6 +21,14 @@ public:
     CRegWrap& operator=(const CRegWrap&) = delete;
 
     void SetKeyPath(const char* keyPath);
+
+    // Reads every value of the key in one read; the readers then answer from those values
+    // (as they would from the key) until the key path changes. For a caller that reads many
+    // values of one key at once.
+    void TakeSnapshot();
+    // Answers from values read before (of this key, by TakeSnapshot).
+    void UseSnapshot(std::vector<zant::platform::SRegValue> values);
+    const std::vector<zant::platform::SRegValue>* GetSnapshot() const { return m_bSnapshot ? &m_vecSnapshot : nullptr; }
     const std::string& GetKeyPath() const { return m_strKeyPath; }
 
     void ReadDWORD(const char* name, DWORD* out, DWORD defaultValue);
@@ -47,6 +55,8 @@ public:
 
 private:
     bool Open(const std::string& path, REGSAM access);
+    // Open for the readers of single values; with a snapshot nothing is opened.
+    bool OpenForReading();
     void Close();
     std::string ArrayPath(const char* subkey) const;
     // Reads a text value of at most 199 characters from the open key.
@@ -54,7 +64,13 @@ private:
     bool QueryDWORD(const char* name, DWORD& out);
     void WriteArray(const char* subkey, const char* name, std::vector<zant::platform::SRegValue> elements);
 
+    // The value's bytes from the snapshot; false when it has none of that name (or no
+    // snapshot was taken: see m_bSnapshot).
+    bool FindInSnapshot(const char* name, std::string& data) const;
+
     HKEY m_hRoot;
     HKEY m_hKey = nullptr;
     std::string m_strKeyPath;
+    bool m_bSnapshot = false;
+    std::vector<zant::platform::SRegValue> m_vecSnapshot;
 };

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             return 0;
         file.ReadLines(lines);
         if (!lines.empty())
-            file.DeleteBoards({static_cast<UINT>(lines.front().m_nBoardID)});
+            file.DeleteBoards({lines.front().m_nBoardID});
         file.Close();
     }
     std::vector<CDatalogLine> again;

@@ -103,6 +103,7 @@ void CZantUSB::ClearCachedState()
 {
     m_nSerialNumber = 0;
     m_bInitialized = FALSE;
+    m_bRelayCountsLoaded = FALSE;
     std::fill(std::begin(m_nPendingRelayOps), std::end(m_nPendingRelayOps), 0);
     std::fill(std::begin(m_dCableDelay), std::end(m_dCableDelay), 0.0);
     m_dHFPrecompGain = 0.0;
@@ -116,6 +117,7 @@ void CZantUSB::ClearCachedState()
 BOOL CZantUSB::Initialize()
 {
     m_bInitialized = FALSE;
+    m_bRelayCountsLoaded = FALSE;
     if (!Ping())
         return FALSE;
     const int serial = ReadSerialIfUnset();
@@ -129,6 +131,9 @@ BOOL CZantUSB::Initialize()
             m_nPendingRelayOps[i] = static_cast<int>(dw);
         }
     }
+    // The stored counts are this object's now: the flush that puts them into the relay bank
+    // also removes them from the settings, so a later start never adds them twice.
+    m_bRelayCountsLoaded = TRUE;
     FlushRelayCounts(TRUE);
     std::int32_t owner = 0;
     ReadMemory(&owner, 4, kRelayOwnerAddr, kOnRelayBank);
@@ -394,7 +399,8 @@ BOOL CZantUSB::UpdateRelayCountNVR(const CCH& channel, int nCount, BOOL bStore)
 
 BOOL CZantUSB::SaveRelayCountsToRegistry()
 {
-    if (!m_bInitialized)
+    // Before the stored counts were read, saving would delete them.
+    if (!m_bRelayCountsLoaded)
         return FALSE;
     const int serial = ReadSerialIfUnset();
     CRegWrap reg(kSettingsKey, HKEY_CURRENT_USER);

@@ -128,6 +128,7 @@ public:
                                   int& nOversample) const;
 
     BOOL m_bInitialized = FALSE;
+    BOOL m_bRelayCountsLoaded = FALSE;  // the pending counts of the settings have been read
     double m_dHFPrecompGain = 0.0;
     double m_dHFPrecompTime = 0.0;
     int m_nSerialNumber = 0;

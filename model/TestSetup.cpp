@@ -619,6 +619,38 @@ double CTestSetup::ApplyLossCompensation(const double* pSource, double* pDestina
     return dSlope;
 }
 
+namespace
+{
+
+// A double-ended queue of sample indexes in a fixed array: each index enters once, so the
+// trace's length is room enough and nothing is allocated.
+class CIndexQueue
+{
+public:
+    bool Empty() const { return m_nHead == m_nTail; }
+    int Front() const { return m_nIndex[m_nHead]; }
+    int Back() const { return m_nIndex[m_nTail - 1]; }
+    void PopFront() { ++m_nHead; }
+    void PopBack() { --m_nTail; }
+    void PushBack(int n) { m_nIndex[m_nTail++] = n; }
+
+private:
+    std::array<int, CTestSetup::kPoints> m_nIndex;
+    int m_nHead = 0;
+    int m_nTail = 0;
+};
+
+// Keeps in q the indexes whose values may still become the window's extreme: before(a, b)
+// when a value at a makes one at b useless (b never outlives a newer, better value).
+template <class Before> void PushExtreme(CIndexQueue& q, int n, const double* pValue, Before before)
+{
+    while (!q.Empty() && !before(pValue[q.Back()], pValue[n]))
+        q.PopBack();
+    q.PushBack(n);
+}
+
+} // namespace
+
 BOOL CTestSetup::CheckEnvelope() const
 {
     const double dFullScalePs = GetFullScale(HU_PS);
@@ -626,20 +658,79 @@ BOOL CTestSetup::CheckEnvelope() const
     { return SampleIndex(ConvertHorizontal(x, m_nHorizontalUnits, HU_PS, m_dVP), dFullScalePs); };
     const int i0 = toIndex(m_dTestFrom);
     const int i1 = toIndex(m_dTestTo);
-    const int w =
-        zant::TruncToInt(ConvertHorizontal(m_dTolMinus, m_nHorizontalUnits, HU_PS, m_dVP) * kPoints / dFullScalePs);
+    // A window wider than the trace is the whole region (and never overflows i + h).
+    const int w = std::min(
+        zant::TruncToInt(ConvertHorizontal(m_dTolMinus, m_nHorizontalUnits, HU_PS, m_dVP) * kPoints / dFullScalePs),
+        4 * kPoints);
     const int h = w / 2;
     const double dHalfBand = m_dTolPlus * 0.5;
     const double* pRef = m_wfReference.m_pDisplay->data();
     const double* pMeasured = m_wfMeasured.m_pDisplay->data();
+
+    // A sample is inside when some reference value of its window lies within half the band.
+    const auto insideByScan = [&](int i, int lo, int hi)
+    {
+        for (int j = lo; j <= hi; ++j)
+        {
+            if (pRef[j] - dHalfBand < pMeasured[i] && pMeasured[i] < pRef[j] + dHalfBand)
+                return true;
+        }
+        return false;
+    };
+    bool bFinite = true;
+    for (int j = i0; j <= i1 && bFinite; ++j)
+        bFinite = std::isfinite(pRef[j]);
+
+    // The window's minimum, maximum and largest step between neighbours, slid along in one
+    // pass. Outside [min - band/2, max + band/2] no reference value is near; within half the
+    // band of the minimum or maximum that one is. Between them, when no step of the window
+    // is as large as the band, the reference passes every level closer than half the band
+    // (with a margin far beyond rounding); only otherwise are the window's values scanned.
+    CIndexQueue qMin;
+    CIndexQueue qMax;
+    CIndexQueue qStep;
+    std::array<double, kPoints> step{};
+    const double dTwiceHalf = 2.0 * dHalfBand;
+    int nNext = i0;
     for (int i = i0; i <= i1; ++i)
     {
         const int lo = std::max(i - h, i0);
         const int hi = std::min(i + h, i1);
-        bool bInside = false;
-        for (int j = lo; j <= hi && !bInside; ++j)
-            bInside = pRef[j] - dHalfBand < pMeasured[i] && pMeasured[i] < pRef[j] + dHalfBand;
-        if (!bInside)
+        if (!bFinite || lo > hi)
+        {
+            if (!insideByScan(i, lo, hi))
+                return FALSE;
+            continue;
+        }
+        for (; nNext <= hi; ++nNext)
+        {
+            PushExtreme(qMin, nNext, pRef, [](double a, double b) { return a < b; });
+            PushExtreme(qMax, nNext, pRef, [](double a, double b) { return a > b; });
+            if (nNext > i0)
+            {
+                step[static_cast<std::size_t>(nNext - 1)] = std::fabs(pRef[nNext] - pRef[nNext - 1]);
+                PushExtreme(qStep, nNext - 1, step.data(), [](double a, double b) { return a > b; });
+            }
+        }
+        while (qMin.Front() < lo)
+            qMin.PopFront();
+        while (qMax.Front() < lo)
+            qMax.PopFront();
+        while (!qStep.Empty() && qStep.Front() < lo)
+            qStep.PopFront();
+
+        const double m = pMeasured[i];
+        const double dMin = pRef[qMin.Front()];
+        const double dMax = pRef[qMax.Front()];
+        if (m >= dMax + dHalfBand || m <= dMin - dHalfBand)
+            return FALSE;
+        if ((dMax - dHalfBand < m && m < dMax + dHalfBand) || (dMin - dHalfBand < m && m < dMin + dHalfBand))
+            continue;
+        const double dStep = qStep.Empty() ? 0.0 : step[static_cast<std::size_t>(qStep.Front())];
+        const double dMargin = 1e-12 * (std::fabs(dMin) + std::fabs(dMax) + std::fabs(dHalfBand));
+        if (dMin <= m && m <= dMax && dTwiceHalf - dStep > dMargin)
+            continue;
+        if (!insideByScan(i, lo, hi))
             return FALSE;
     }
     return TRUE;

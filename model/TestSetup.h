@@ -16,6 +16,7 @@
 #include <vector>
 
 class CArchive;
+class CRegWrap;
 class COrvinDebugTextFile;
 class COrvinXMLFile;
 
@@ -135,6 +136,8 @@ public:
     // Replaces every setting by the named setup (null: "DefaultTest"); a missing value takes
     // its default.
     void LoadFromRegistry(const char* pszName);
+    // The same from the values of that key read before (CRegWrap::TakeSnapshot).
+    void LoadFromRegistry(CRegWrap& reg);
     // Writes every setting under the named setup (null: "DefaultTest").
     void SaveToRegistry(const char* pszName) const;
 

@@ -63,6 +63,13 @@ std::string ReadText(CRegWrap& reg, const char* pszName, const std::string& strD
 void CTestSetup::LoadFromRegistry(const char* pszName)
 {
     CRegWrap reg(GetRegistryKeyPath(pszName).c_str(), HKEY_CURRENT_USER);
+    // Every value from one read of the key.
+    reg.TakeSnapshot();
+    LoadFromRegistry(reg);
+}
+
+void CTestSetup::LoadFromRegistry(CRegWrap& reg)
+{
     SetDefaults();
     m_dVersion = kCurrentVersion;
     m_strDescription = ReadText(reg, "m_strDescription", "");

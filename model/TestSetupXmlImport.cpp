@@ -7,6 +7,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/OrvinDebugTextFile.h"
 #include "foundation/OrvinXMLFile.h"
+#include "foundation/RegWrap.h"
 #include "foundation/StringTable.h"
 #include "model/CH.h"
 #include "model/Calculations.h"
@@ -132,10 +133,18 @@ public:
     SNumber Number(const char* pszTag) const { return Value(pszTag, false); }
     SNumber Integer(const char* pszTag) const { return Value(pszTag, true); }
 
+    // The block's log lines are collected and written together once the block is done.
+    void WriteLog() const
+    {
+        if (m_log.IsOpen())
+            m_log.WriteLines(m_vecLog, 1);
+        m_vecLog.clear();
+    }
+
     void Log(const std::string& strLine) const
     {
         if (m_log.IsOpen())
-            m_log.WriteRawLine(strLine.c_str(), 1);
+            m_vecLog.push_back(strLine);
     }
 
 private:
@@ -156,6 +165,7 @@ private:
     int m_nBlockLine;
     const char* m_pszBlockTag;
     COrvinDebugTextFile& m_log;
+    mutable std::vector<std::string> m_vecLog;
 };
 
 std::string Tag(const char* pszTag)
@@ -304,7 +314,17 @@ BOOL CTestSetup::LoadFromXMLFile(COrvinXMLFile& file, const char* pszBlockTag, i
         return FALSE;
     }
 
-    LoadFromRegistry(nullptr);
+    // The saved default test is read from the settings once per import (with the index: at
+    // the first block, or for another file), each block starts from those values.
+    thread_local const COrvinXMLFile* pDefaultsFile = nullptr;
+    thread_local CRegWrap defaults(GetRegistryKeyPath(nullptr).c_str(), HKEY_CURRENT_USER);
+    if (nNumber <= 1 || pDefaultsFile != &file || defaults.GetSnapshot() == nullptr)
+    {
+        defaults.SetKeyPath(GetRegistryKeyPath(nullptr).c_str());
+        defaults.TakeSnapshot();
+        pDefaultsFile = &file;
+    }
+    LoadFromRegistry(defaults);
     const CSetupBlock block(index, nBlockLine, pszBlockTag, log);
     if (log.IsOpen())
     {
@@ -445,6 +465,7 @@ BOOL CTestSetup::LoadFromXMLFile(COrvinXMLFile& file, const char* pszBlockTag, i
         block.Log("LPE and DC Resistance Compensation mutually exclusive, LPE wins!...");
     }
 
+    block.WriteLog();
     file.Seek(static_cast<std::int64_t>(index.Offset(nBlockLine)), CStdioFile::begin);
     return TRUE;
 }

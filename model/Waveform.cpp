@@ -46,8 +46,7 @@ void ReadTrace(CArchive& ar, CWaveform::Trace& trace)
 
 void WriteTrace(CArchive& ar, const CWaveform::Trace& trace)
 {
-    for (double v : trace)
-        ar.WriteDouble(v);
+    ar.WriteDoubles(trace.data(), trace.size());
 }
 
 } // namespace
@@ -205,6 +204,8 @@ void CWaveform::Serialize(CArchive& ar)
 
 void CWaveform::StoreRecord(CArchive& ar) const
 {
+    // The record's size: six numbers, the counted text and the traces.
+    ar.Reserve(6 * 4 + 9 + m_strSystem.size() + ArrayCount(m_nKind) * kTraceBytes);
     ar.WriteDWord(kVersion);
     ar.WriteInt(m_nKind);
     ar.WriteInt(m_bValid);

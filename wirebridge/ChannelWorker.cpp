@@ -3,11 +3,14 @@
 #include "wirebridge/ChannelErrors.h"
 #include "wirebridge/ChannelTraceLog.h"
 #include "wirebridge/LineFramer.h"
+#include "wirebridge/ReconnectPause.h"
 #include "wirebridge/SocketWait.h"
 #include "wirebridge/TcpChannelState.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -22,6 +25,7 @@ namespace
 // keeps sending cannot hold the worker in its close.
 constexpr int kMaxDrainReads = 1000;
 constexpr std::size_t kDrainChunk = 50;
+constexpr int kMaxEmptyCount = 64;  // far past the longest pause; the count never overflows
 
 bool IsWouldBlock(int nErrno)
 {
@@ -91,24 +95,25 @@ void EndConnection(int& nSocket, CTcpChannelState& state, SWorkerCodes& codes, C
 }
 
 // One receive into the framer; records 7 on failure or overflow, 17 when the peer has closed.
-void ReceiveLine(int nSocket, CLineFramer& framer, SWorkerCodes& codes)
+// True when bytes arrived.
+bool ReceiveLine(int nSocket, CLineFramer& framer, SWorkerCodes& codes)
 {
     if (nSocket < 0 || codes.Any() || GetLastWsaError() != 0)
     {
         if (codes.nLocal == 0)
             codes.nLocal = kErrRecv;
-        return;
+        return false;
     }
     char buffer[CLineFramer::kMaxLine + 1];
     const std::size_t nRoom = framer.FreeSpace();
     if (nRoom == 0)
-        return;
+        return false;
     const ssize_t n = ::recv(nSocket, buffer, nRoom, 0);
     if (n > 0)
     {
         if (!framer.Append(buffer, static_cast<std::size_t>(n)))
             codes.nLocal = kErrRecv;
-        return;
+        return true;
     }
     if (n == 0)
     {
@@ -122,9 +127,10 @@ void ReceiveLine(int nSocket, CLineFramer& framer, SWorkerCodes& codes)
                 codes.nWsa = GetLastWsaError();
             codes.nLocal = kErrRecv;
         }
-        return;
+        return false;
     }
     RecordTransferFailure(codes, kErrRecv);
+    return false;
 }
 
 // A line on its way out: the text and its line feed, and how much of it the peer has taken.
@@ -316,15 +322,16 @@ bool ConnectToServer(int& nSocket, CTcpChannelState& state, bool& bFailure, cons
     return false;
 }
 
-void RunConversation(int nSocket, CTcpChannelState& state, bool& bFailure, SWorkerCodes& codes, CChannelTraceLog& log)
+bool RunConversation(int nSocket, CTcpChannelState& state, bool& bFailure, SWorkerCodes& codes, CChannelTraceLog& log)
 {
     CLineFramer framer;
     SOutgoingLine out;
+    bool bReceived = false;
     while (!bFailure)
     {
         Trace(log, "Conversation", "", nSocket, bFailure, codes, false);
-        if (!framer.HasLine())
-            ReceiveLine(nSocket, framer, codes);
+        if (!framer.HasLine() && ReceiveLine(nSocket, framer, codes))
+            bReceived = true;
         if (!codes.Any() && framer.HasLine() && state.StoreReceiveSlotIfEmpty(framer.PeekLine()))
         {
             Trace(log, "RCV: ", framer.PeekLine(), nSocket, bFailure, codes);
@@ -344,6 +351,7 @@ void RunConversation(int nSocket, CTcpChannelState& state, bool& bFailure, SWork
         WaitForSocket(nSocket, nEvents, state.WakeDescriptor(), kTickMs);
         bFailure = state.IsStopRequested();
     }
+    return bReceived;
 }
 
 bool CloseSocketGracefully(int& nSocket, SWorkerCodes& codes)
@@ -397,8 +405,22 @@ int ClientThreadProc(CTcpChannelState* pState)
     bool bFailure = StartWorker(state, log, "Client:");
     int nSocket = -1;
     SWorkerCodes codes;
+    int nEmptyConnections = 0;  // connections in a row that ended before anything came
     while (!bFailure)
     {
+        if (const int nPause = ReconnectPauseMs(nEmptyConnections); nPause > 0)
+        {
+            // The whole pause, whatever the caller does meanwhile; only a stop ends it early.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nPause);
+            for (auto now = std::chrono::steady_clock::now(); !bFailure && now < end; now = std::chrono::steady_clock::now())
+            {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+                WaitForSocket(-1, 0, state.WakeDescriptor(), static_cast<int>(std::min<long long>(left + 1, kTickMs)));
+                bFailure = state.IsStopRequested();
+            }
+            if (bFailure)
+                break;
+        }
         codes.Clear();
         SetLastWsaError(0);
         if (!StartupAndCreateSocket(nSocket, codes))
@@ -426,7 +448,8 @@ int ClientThreadProc(CTcpChannelState* pState)
         {
             Trace(log, "(c)  started conversation", "", nSocket, bFailure, codes);
             state.SetSocketState(kStateClientConnected);
-            RunConversation(nSocket, state, bFailure, codes, log);
+            const bool bReceived = RunConversation(nSocket, state, bFailure, codes, log);
+            nEmptyConnections = bReceived ? 0 : std::min(nEmptyConnections + 1, kMaxEmptyCount);
         }
         EndConnection(nSocket, state, codes, log, bFailure);
         state.SetErrors(codes.nWsa, codes.nLocal);

@@ -41,7 +41,9 @@ std::string GetPeerHostName(int nSocket);
 // the stop request is seen (bFailure set).
 bool ConnectToServer(int& nSocket, CTcpChannelState& state, bool& bFailure, const in_addr& address, std::uint16_t nPort,
                      SWorkerCodes& codes, CChannelTraceLog& log);
-void RunConversation(int nSocket, CTcpChannelState& state, bool& bFailure, SWorkerCodes& codes, CChannelTraceLog& log);
+// Carries lines until the connection ends or a stop is requested; true when anything was
+// received.
+bool RunConversation(int nSocket, CTcpChannelState& state, bool& bFailure, SWorkerCodes& codes, CChannelTraceLog& log);
 bool CloseSocketGracefully(int& nSocket, SWorkerCodes& codes);
 bool CleanupWinsock(SWorkerCodes& codes);
 bool CloseAndCleanup(int& nSocket, SWorkerCodes& codes);

@@ -159,8 +159,14 @@ void CBoardArchive::Store(CBoardContent& content, CArchive& ar, std::int64_t now
     ar.WriteString(content.m_strNotes);
     ar.WriteString(content.m_strExtraHeader);
     ar.WriteCount(content.m_Tests.size());
-    for (auto& pTest : content.m_Tests)
-        CTestSetupArchive::Serialize(*pTest, ar);
+    for (std::size_t i = 0; i < content.m_Tests.size(); ++i)
+    {
+        const std::size_t before = ar.GetBuffer().size();
+        CTestSetupArchive::Serialize(*content.m_Tests[i], ar);
+        // The tests of a board are alike: room for the rest at the size of the first.
+        if (i == 0)
+            ar.Reserve((ar.GetBuffer().size() - before) * (content.m_Tests.size() - 1));
+    }
     ar.WriteCount(content.m_Groups.size());
     for (CZSpread& group : content.m_Groups)
         group.Serialize(ar);

@@ -28,6 +28,7 @@ constexpr UINT kIdsCorrupted = 186;
 constexpr UINT kIdsNewerVersion = 12001;
 constexpr UINT kIdsCannotRewrite = 12002;
 constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kMaxVersionShown = 20;  // characters of a version field a message shows
 
 // Reads a file line by line in large blocks through a descriptor of its own; the lines come
 // without their line ends. The datalog's own handle keeps the exclusive lock meanwhile.
@@ -178,6 +179,34 @@ int BoardIdOf(std::string_view line)
     return zant::AtoI(buf);
 }
 
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// True for an optional sign, digits and an optional fraction: the only form a version has.
+bool IsDecimal(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    int digits = 0;
+    bool bPoint = false;
+    for (char c : text)
+    {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !bPoint)
+            bPoint = true;
+        else
+            return false;
+    }
+    return digits != 0;
+}
+
 void Message(UINT id, const std::string& a, const std::string& b = std::string())
 {
     CPrompt::Message(zant::Format(LoadStr(id).c_str(), a.c_str(), b.c_str()), MB_OK | MB_ICONEXCLAMATION);
@@ -210,10 +239,14 @@ BOOL CDatalogFile::ParseHeader(std::string_view line, double& dVersion, int& nNe
 {
     if (line.size() != static_cast<std::size_t>(kHeaderWidth))
         return FALSE;
-    dVersion = zant::AtoF(std::string(CDatalogLine::FieldView(line, 2)));
-    if (std::isnan(dVersion))
-        dVersion = 0.0;
-    nNextID = zant::AtoI(std::string(CDatalogLine::FieldView(line, 4)));
+    const std::string_view version = Trimmed(CDatalogLine::FieldView(line, 2));
+    dVersion = IsDecimal(version) ? zant::AtoF(std::string(version)) : std::nan("");
+    // An ID is a whole number from 1 to the largest int; anything else marks a damaged field.
+    const std::string_view next = Trimmed(CDatalogLine::FieldView(line, 4));
+    const bool bDigits = !next.empty() && next.size() <= 10 &&
+                         std::all_of(next.begin(), next.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const long long nId = bDigits ? zant::AtoLL(std::string(next).c_str()) : 0;
+    nNextID = nId >= 1 && nId <= INT_MAX ? static_cast<int>(nId) : 0;
     return TRUE;
 }
 
@@ -330,10 +363,12 @@ BOOL CDatalogFile::ValidateHeader()
     int nNextID = 0;
     if (!ReadFirstLine(first) || !ParseHeader(first, dVersion, nNextID))
         return StartOver();
-    if (dVersion > kVersion)
+    if (std::isnan(dVersion) || dVersion > kVersion)
     {
-        // Another station with a newer program may still be writing it.
-        Message(kIdsNewerVersion, GetFilePath(), zant::Format("%.2f", dVersion));
+        // Another station with a newer program may still be writing it; a version that is not
+        // a number is no layout this program knows either, and is never upgraded.
+        const std::string version(Trimmed(CDatalogLine::FieldView(first, 2)).substr(0, kMaxVersionShown));
+        Message(kIdsNewerVersion, GetFilePath(), std::isnan(dVersion) ? version : zant::Format("%.2f", dVersion));
         return FALSE;
     }
     // An upgrade that could not be written has left the datalog as it was (and said why).
@@ -341,6 +376,14 @@ BOOL CDatalogFile::ValidateHeader()
         return FALSE;
     m_nNextID = nNextID;
     m_bChecked = true;
+    m_bRecordsScanned = false;
+    if (nNextID == 0)
+    {
+        // A damaged Next ID: the records tell which IDs are taken, and the header is mended.
+        if (!TakeNextIdPastRecords())
+            return FALSE;
+        UpdateHeader();
+    }
     return TRUE;
 }
 
@@ -421,6 +464,14 @@ void CDatalogFile::AppendBoard(std::span<CDatalogLine> lines)
         if (last != '\n')
             out += "\r\n";
     }
+    // The header's Next ID may lag behind the records (a crash between appending a board and
+    // rewriting the header): the new board never takes an ID the file already holds.
+    if (!m_bRecordsScanned && !TakeNextIdPastRecords())
+    {
+        const int err = errno != 0 ? errno : EIO;
+        throw CFileException(CFileException::CauseFromErrno(err), err, "Cannot read file '" + GetFilePath() + "'",
+                             GetFilePath());
+    }
     for (CDatalogLine& line : lines)
     {
         AppendRecordLine(out, m_nNextID, line.m_strText);
@@ -457,6 +508,27 @@ void CDatalogFile::AppendBoard(std::span<CDatalogLine> lines)
     }
     if (m_nNextID < INT_MAX)
         ++m_nNextID;
+}
+
+bool CDatalogFile::TakeNextIdPastRecords()
+{
+    Flush();
+    CLineScanner scan(GetFilePath());
+    std::string_view line;
+    int nHighest = 0;
+    for (int i = 0; scan.Next(line); ++i)
+    {
+        if (i >= 2 && !line.empty())
+            nHighest = std::max(nHighest, BoardIdOf(line));
+    }
+    if (scan.Error() != 0)
+    {
+        errno = scan.Error();
+        return false;
+    }
+    m_nNextID = std::max(m_nNextID, nHighest < INT_MAX ? nHighest + 1 : INT_MAX);
+    m_bRecordsScanned = true;
+    return true;
 }
 
 int CDatalogFile::CountLines()
@@ -536,8 +608,7 @@ template <class Each> BOOL CDatalogFile::Rewrite(bool bNewColumnLine, Each&& eac
     const int err = scan.Error() != 0 ? scan.Error() : out.Error();
     if (err != 0 || !bChanged)
     {
-        ::close(fd);
-        ::unlink(tempPath.c_str());
+        zant::platform::DiscardTempFile(fd, tempPath);
         if (err != 0)
             Message(kIdsCannotRewrite, path, std::strerror(err));
         return err == 0 ? TRUE : FALSE;
@@ -568,16 +639,16 @@ BOOL CDatalogFile::ReopenAfterRewrite()
     return TRUE;
 }
 
-BOOL CDatalogFile::DeleteBoards(const std::vector<UINT>& ids)
+BOOL CDatalogFile::DeleteBoards(const std::vector<int>& ids)
 {
     if (!IsOpen())
         return FALSE;
-    std::vector<long long> sorted(ids.begin(), ids.end());
+    std::vector<int> sorted(ids.begin(), ids.end());
     std::sort(sorted.begin(), sorted.end());
     return Rewrite(false,
                    [&](std::string_view line, std::string& out, bool& bChanged)
                    {
-                       if (std::binary_search(sorted.begin(), sorted.end(), static_cast<long long>(BoardIdOf(line))))
+                       if (std::binary_search(sorted.begin(), sorted.end(), BoardIdOf(line)))
                        {
                            bChanged = true;
                            return;

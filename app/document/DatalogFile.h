@@ -30,7 +30,8 @@ public:
     // Opens (creating it when missing) and checks the file; shows why and returns FALSE when
     // it cannot be used.
     BOOL OpenDatalog(const char* path);
-    // Appends one board with the next board ID and stores that ID in each line. Throws
+    // Appends one board with the next board ID (never one the records hold already: at least
+    // one more than the highest) and stores that ID in each line. Throws
     // CFileException when it cannot be written; the file is then closed and holds no part of
     // the board.
     void AppendBoard(std::span<CDatalogLine> lines);
@@ -39,7 +40,7 @@ public:
     // The number of lines after the two header lines.
     int CountLines();
     // Removes every line of these boards. FALSE when the file could not be rewritten.
-    BOOL DeleteBoards(const std::vector<UINT>& ids);
+    BOOL DeleteBoards(const std::vector<int>& ids);
     // Replaces the n-th line (from 1) of board boardId by line's text; TRUE when replaced.
     BOOL ReplaceLine(const CDatalogLine& line, int boardId, int n);
     // Writes the header line with m_nNextID over the first 250 bytes (both header lines
@@ -49,7 +50,8 @@ public:
     // position; m_nNextID becomes 1.
     void WriteHeaderLines();
     // The check of OpenDatalog: a new file gets its header lines, an old one is upgraded, a
-    // damaged one is moved aside; a newer one is refused and left untouched.
+    // damaged one is moved aside; a newer one, or one whose version is not a number, is
+    // refused and left untouched. A damaged Next ID is taken from the records and rewritten.
     BOOL ValidateHeader();
     // Rewrites every record line of an older file in the current layout; *pFromVersion is
     // the version found in the header. TRUE after the file has been replaced.
@@ -60,7 +62,8 @@ public:
     // The header line: "Version | 21.11 | Next ID | <id> |" padded with blanks to 250.
     static std::string FormatHeader(int nNextID);
     // Version and next ID of a header line; FALSE when it is not exactly 250 characters. A
-    // version that is not a number reads as 0.
+    // version that is not a number reads as NaN; a next ID that is not a whole number from 1
+    // to the largest int (negative, not a number, too large) reads as 0.
     static BOOL ParseHeader(std::string_view line, double& dVersion, int& nNextID);
     // A record line as the file holds it: board ID, then the text after the first "|".
     static void ParseRecord(std::string_view line, CDatalogLine& out);
@@ -90,6 +93,10 @@ private:
     // line instead of the file's own. FALSE (the datalog kept) when it could not be written.
     template <class Each> BOOL Rewrite(bool bNewColumnLine, Each&& each);
     BOOL ReopenAfterRewrite();
+    // Raises m_nNextID to one more than the highest board ID of the records. False (errno set)
+    // when the file could not be read.
+    bool TakeNextIdPastRecords();
 
     bool m_bChecked = false; // the header passed its check: Close may rewrite it
+    bool m_bRecordsScanned = false; // m_nNextID is past every record's ID
 };

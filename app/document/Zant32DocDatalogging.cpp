@@ -273,10 +273,10 @@ void CZant32Doc::DeleteSelectedDatalogEntries()
     file.m_Captions = Host().GetColumnCaptions();
     if (!file.OpenDatalog(GetDatalogFilePath(TRUE).c_str()))
         return;
-    std::vector<UINT> ids;
+    std::vector<int> ids;
     for (const CDatalogLine& line : m_DatalogLines)
-        if (line.m_bSelected && (ids.empty() || ids.back() != static_cast<UINT>(line.m_nBoardID)))
-            ids.push_back(static_cast<UINT>(line.m_nBoardID));
+        if (line.m_bSelected && (ids.empty() || ids.back() != line.m_nBoardID))
+            ids.push_back(line.m_nBoardID);
     file.DeleteBoards(ids);
     file.Close();
     LoadDatalogFile();

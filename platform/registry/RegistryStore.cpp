@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +28,78 @@ CRegistryStore::SStamp StampOf(const struct stat& st)
 {
     return {true, st.st_dev, st.st_ino, st.st_size,
             static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+constexpr int kFileMode = 0600;  // the file holds password hashes
+constexpr int kMaxBadNames = 1000;
+
+// "<file>.bad", then "<file>.bad1", "<file>.bad2", ...
+std::string BadName(const std::string& path, int n)
+{
+    return path + ".bad" + (n == 0 ? std::string() : std::to_string(n));
+}
+
+// Gives the file a further name that no file has yet (never over an older copy). With bMove
+// the old name goes. Returns the new name, or "" with errno set.
+std::string LinkToNewName(const std::string& path, bool bMove)
+{
+    for (int n = 0; n < kMaxBadNames; ++n)
+    {
+        const std::string target = BadName(path, n);
+        if (bMove ? ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0
+                  : ::link(path.c_str(), target.c_str()) == 0)
+        {
+            // The copy holds the password hashes as the settings file does.
+            ::chmod(target.c_str(), kFileMode);
+            return target;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (!bMove && (errno == EPERM || errno == EOPNOTSUPP))
+        {
+            // A file system without hard links: a copy made with exclusive creation.
+            std::string bytes;
+            if (const int err = ReadWholeFile(path, bytes); err != 0)
+            {
+                errno = err;
+                return {};
+            }
+            const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                return {};
+            const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+            const int err = errno;
+            ::close(fd);
+            if (ok)
+                return target;
+            ::unlink(target.c_str());
+            errno = err;
+            return {};
+        }
+        if (!bMove || (errno != EINVAL && errno != ENOSYS))
+            return {};
+        // A file system without an exclusive rename: link, then remove the old name.
+        if (::link(path.c_str(), target.c_str()) == 0)
+        {
+            ::unlink(path.c_str());
+            ::chmod(target.c_str(), kFileMode);
+            return target;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
 }
 
 class CLockFd
@@ -144,8 +217,15 @@ void CRegistryStore::Refresh(bool locked)
     }
     CRegistryTree tree;
     std::string error;
-    if (CRegistryTree::Parse(text, tree, error))
+    std::vector<std::string> skipped;
+    if (CRegistryTree::Parse(text, tree, error, &skipped))
     {
+        if (!skipped.empty() && skipped != m_vecSkipped)
+        {
+            std::fprintf(stderr, "Settings file %s: lines left out, every other value kept:\n%s\n", m_strPath.c_str(),
+                         JoinLines(skipped).c_str());
+        }
+        m_vecSkipped = std::move(skipped);
         m_tree = std::move(tree);
         m_stamp = stamp;
         m_bLoaded = true;
@@ -164,13 +244,78 @@ void CRegistryStore::Refresh(bool locked)
         m_bLoaded = false;
         return;
     }
-    const std::string badPath = m_strPath + ".bad";
-    std::fprintf(stderr, "Settings file %s is damaged (%s); moved aside to %s\n", m_strPath.c_str(), error.c_str(),
-                 badPath.c_str());
-    ::rename(m_strPath.c_str(), badPath.c_str());
+    const std::string badPath = LinkToNewName(m_strPath, true);
+    if (badPath.empty())
+    {
+        // Left where it is, and never overwritten while it cannot be moved.
+        std::fprintf(stderr, "Settings file %s cannot be read as settings (%s) and could not be moved aside: %s\n",
+                     m_strPath.c_str(), error.c_str(), std::strerror(errno));
+        m_tree.Clear();
+        m_stamp = stamp;
+        m_bLoaded = false;
+        m_bUnreadable = true;
+        return;
+    }
+    std::fprintf(stderr, "Settings file %s cannot be read as settings (%s); moved to %s\n", m_strPath.c_str(),
+                 error.c_str(), badPath.c_str());
+    AddNotice({SNotice::movedAside, m_strPath, badPath, error});
+    m_vecSkipped.clear();
     m_tree.Clear();
     m_stamp = {};
     m_bLoaded = true;
+}
+
+void CRegistryStore::AddNotice(SNotice notice)
+{
+    m_vecNotices.push_back(std::move(notice));
+    if (m_noticeHandler)
+        m_noticeHandler();
+}
+
+std::vector<CRegistryStore::SNotice> CRegistryStore::TakeNotices()
+{
+    std::lock_guard guard(m_mutex);
+    std::vector<SNotice> notices;
+    notices.swap(m_vecNotices);
+    return notices;
+}
+
+void CRegistryStore::SetNoticeHandler(std::function<void()> handler)
+{
+    std::lock_guard guard(m_mutex);
+    m_noticeHandler = std::move(handler);
+}
+
+bool CRegistryStore::KeepCopyOfDamagedFile()
+{
+    if (m_vecSkipped.empty())
+        return true;
+    const std::string copy = LinkToNewName(m_strPath, false);
+    if (copy.empty())
+    {
+        std::fprintf(stderr, "Settings file %s: no copy of it could be kept (%s); it is not rewritten\n",
+                     m_strPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::fprintf(stderr, "Settings file %s: the file as it was is kept as %s\n", m_strPath.c_str(), copy.c_str());
+    AddNotice({SNotice::linesSkipped, m_strPath, copy, JoinLines(m_vecSkipped)});
+    m_vecSkipped.clear();
+    return true;
+}
+
+void CRegistryStore::SaveDone(int err)
+{
+    if (err == 0)
+    {
+        m_bSaveFailing = false;
+        return;
+    }
+    if (m_bSaveFailing)
+        return;
+    m_bSaveFailing = true;
+    const std::string why = std::strerror(err);
+    std::fprintf(stderr, "Settings file %s could not be saved: %s\n", m_strPath.c_str(), why.c_str());
+    AddNotice({SNotice::saveFailed, m_strPath, m_strPath, why});
 }
 
 void CRegistryStore::Read(const std::function<void(const CRegistryTree&)>& reader)
@@ -185,13 +330,27 @@ bool CRegistryStore::Update(const std::function<bool(CRegistryTree&)>& change)
     std::lock_guard guard(m_mutex);
     CLockFd lock(Lock());
     if (lock.m_fd < 0)
+    {
+        SaveDone(errno != 0 ? errno : EIO);
         return false;
+    }
     Refresh(true);
     if (m_bUnreadable)
-        return false;  // saving would replace settings we could not read
+    {
+        // Saving would replace settings we could not read.
+        SaveDone(EACCES);
+        return false;
+    }
     if (!change(m_tree))
         return true;
-    const int err = WriteFileAtomically(m_strPath, m_tree.Format());
+    if (!KeepCopyOfDamagedFile())
+    {
+        m_bLoaded = false;  // the change is dropped: read the file again
+        SaveDone(errno != 0 ? errno : EIO);
+        return false;
+    }
+    const int err = WriteFileAtomically(m_strPath, m_tree.Format(), kFileMode);
+    SaveDone(err);
     // Whether saved or not, the next operation takes the tree from the file again, so memory
     // never holds what the file does not.
     m_bLoaded = false;

@@ -347,16 +347,25 @@ std::string CRegistryTree::Format() const
     return out;
 }
 
-bool CRegistryTree::Parse(std::string_view text, CRegistryTree& out, std::string& error)
+bool CRegistryTree::Parse(std::string_view text, CRegistryTree& out, std::string& error,
+                          std::vector<std::string>* skipped)
 {
     CRegistryTree tree;
     std::string current;  // path of the section being read
     bool inSection = false;
+    bool inBadSection = false;  // the values under a key line that could not be read
     int lineNo = 0;
     std::size_t pos = 0;
     auto fail = [&](const char* why) {
         error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
+    };
+    // Leaves a malformed line out when that is allowed; false when the parse fails.
+    auto skip = [&](const char* why) {
+        if (skipped == nullptr)
+            return fail(why);
+        skipped->push_back("line " + std::to_string(lineNo) + ": " + why);
+        return true;
     };
     auto nextLine = [&](std::string_view& line) {
         if (pos >= text.size())
@@ -378,13 +387,23 @@ bool CRegistryTree::Parse(std::string_view text, CRegistryTree& out, std::string
     while (nextLine(line))
     {
         std::string joined;
+        bool bCutShort = false;
         // A hex value may go on over several lines, each but the last ending in a backslash.
         while (!line.empty() && line.back() == '\\')
         {
             joined.append(line.substr(0, line.size() - 1));
             if (!nextLine(line))
-                return fail("the file ends inside a continued line");
+            {
+                bCutShort = true;
+                break;
+            }
             line = TrimBlanks(line);
+        }
+        if (bCutShort)
+        {
+            if (!skip("the file ends inside a continued line"))
+                return false;
+            break;
         }
         if (!joined.empty())
         {
@@ -396,40 +415,67 @@ bool CRegistryTree::Parse(std::string_view text, CRegistryTree& out, std::string
             continue;
         if (trimmed.front() == '[')
         {
-            if (trimmed.back() != ']')
-                return fail("a key line does not end in ]");
+            const char* why = nullptr;
             std::string_view name = trimmed.substr(1, trimmed.size() - 2);
-            if (!StartsWithNoCase(name, kRoot))
-                return fail("a key outside HKEY_CURRENT_USER");
-            name.remove_prefix(kRoot.size());
-            if (!name.empty())
+            if (trimmed.back() != ']')
+                why = "a key line does not end in ]";
+            else if (!StartsWithNoCase(name, kRoot))
+                why = "a key outside HKEY_CURRENT_USER";
+            else
             {
-                if (name.front() != '\\')
-                    return fail("a key outside HKEY_CURRENT_USER");
-                name.remove_prefix(1);
+                name.remove_prefix(kRoot.size());
+                if (!name.empty())
+                {
+                    if (name.front() != '\\')
+                        why = "a key outside HKEY_CURRENT_USER";
+                    else
+                        name.remove_prefix(1);
+                }
+                if (why == nullptr && !IsValidPath(name))
+                    why = "a malformed key path";
             }
-            if (!IsValidPath(name))
-                return fail("a malformed key path");
+            if (why != nullptr)
+            {
+                if (!skip(why))
+                    return false;
+                inSection = false;
+                inBadSection = true;
+                continue;
+            }
             current.assign(name);
             if (!current.empty())
                 tree.CreateKey(current);
             inSection = true;
+            inBadSection = false;
             continue;
         }
         if (!inSection)
-            return fail("a value before the first key");
+        {
+            if (!skip(inBadSection ? "a value of a key line that could not be read" : "a value before the first key"))
+                return false;
+            continue;
+        }
         SRegValue value;
         std::string_view rest = trimmed;
+        const char* why = nullptr;
         if (rest.front() == '@')
             rest.remove_prefix(1);
         else if (!ReadQuoted(rest, value.name))
-            return fail("a malformed value name");
-        rest = TrimBlanks(rest);
-        if (rest.empty() || rest.front() != '=')
-            return fail("a value without =");
-        rest = TrimBlanks(rest.substr(1));
-        if (!ReadData(rest, value))
-            return fail("malformed value data");
+            why = "a malformed value name";
+        if (why == nullptr)
+        {
+            rest = TrimBlanks(rest);
+            if (rest.empty() || rest.front() != '=')
+                why = "a value without =";
+            else if (rest = TrimBlanks(rest.substr(1)); !ReadData(rest, value))
+                why = "malformed value data";
+        }
+        if (why != nullptr)
+        {
+            if (!skip(why))
+                return false;
+            continue;
+        }
         tree.SetValue(current, value);
     }
     out = std::move(tree);

@@ -30,8 +30,11 @@ class CRegistryTree
 {
 public:
     // Reads export text. False with a line number and reason in error when the text is not a
-    // well-formed export; out is then left as it was.
-    static bool Parse(std::string_view text, CRegistryTree& out, std::string& error);
+    // well-formed export; out is then left as it was. With skipped given, only a text that
+    // does not begin with the export's first line fails: every other malformed line is left
+    // out (a key line with the values under it) and named in skipped ("line 7: why").
+    static bool Parse(std::string_view text, CRegistryTree& out, std::string& error,
+                      std::vector<std::string>* skipped = nullptr);
     // The export text of the whole tree, CR LF line ends.
     std::string Format() const;
 

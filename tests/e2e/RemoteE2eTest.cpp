@@ -10,6 +10,7 @@
 
 #include "app/document/BoardArchive.h"
 #include "app/document/BoardContent.h"
+#include "foundation/Archive.h"
 #include "model/TestSetup.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -353,7 +355,11 @@ TEST_F(RemoteE2eTest, FileLoadOfAnUnreadableFileKeepsTheBoard)
     ASSERT_GT(whole.size(), 40u);
     zant::test::WriteFile(station.File("boards/cut.zif"), whole.substr(0, whole.size() / 2));
     zant::test::WriteFile(station.File("boards/garbage.zif"), std::string(300, '\x7f'));
-    ExpectLoadErrorsKeepingTheBoard({"cut.zif", "garbage.zif"});
+    // A snapshot over the size limit (sparse, no room on the disk) is refused unread.
+    const std::string huge = station.File("boards/huge.snap");
+    zant::test::WriteFile(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(CArchive::kMaxFileBytes + 1)), 0);
+    ExpectLoadErrorsKeepingTheBoard({"cut.zif", "garbage.zif", "huge.snap"});
 }
 
 TEST_F(RemoteE2eTest, FileLoadOfAFileKindTheProgramDoesNotReadKeepsTheBoard)

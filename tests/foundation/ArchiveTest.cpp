@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <unistd.h>
+
 using zant::test::CBytes;
 
 TEST(Archive, StoresValuesLittleEndianWithoutGaps)
@@ -101,4 +104,22 @@ TEST(Archive, SavesAtomicallyAndKnowsItsPath)
     EXPECT_THROW(CArchive::OpenForLoading(dir.File("missing.zif")), CFileException);
     CArchive bad(dir.File("no/such/folder/x.zif"));
     EXPECT_THROW(bad.SaveToFile(), CFileException);
+}
+
+TEST(Archive, AFileLargerThanTheLimitIsRefusedWithoutBeingRead)
+{
+    zant::test::CTempDir dir;
+    const std::string path = dir.File("huge.snap");
+    zant::test::WriteFile(path, "");
+    // Sparse: it takes no room on the disk.
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(CArchive::kMaxFileBytes + 1)), 0);
+    try
+    {
+        CArchive::OpenForLoading(path);
+        ADD_FAILURE() << "a file over the limit was opened";
+    }
+    catch (const CFileException& e)
+    {
+        EXPECT_EQ(e.m_lOsError, EFBIG);
+    }
 }

@@ -189,15 +189,16 @@ TEST_F(EmulatedCoupon, RelayCountsLiveInTheSettingsBetweenRunsAndReachTheRelayBa
     CRegWrap reg(CZantUSB::kSettingsKey, HKEY_CURRENT_USER);
     reg.ReadDWORD("RelayCount_Sn20417_Ch3", &stored, 0);
     EXPECT_EQ(stored, 3u);
-    // The next initialisation adds them to the relay bank; the setting goes with the next
-    // save of the counts once initialised.
+    // The next initialisation adds them to the relay bank and removes them from the settings
+    // at once: a program that dies before any later save adds them only once.
     ASSERT_TRUE(zant.Initialize());
     EXPECT_EQ(RelayBankCount(3), m_Image.m_nRelayCounts[2] + 3);
     EXPECT_EQ(zant.GetPendingRelayOps(3), 0);
-    EXPECT_TRUE(zant.SaveRelayCountsToRegistry());
     stored = 99;
     reg.ReadDWORD("RelayCount_Sn20417_Ch3", &stored, 0);
     EXPECT_EQ(stored, 0u);
+    ASSERT_TRUE(zant.Initialize());
+    EXPECT_EQ(RelayBankCount(3), m_Image.m_nRelayCounts[2] + 3);
 
     // Never lowered.
     EXPECT_FALSE(zant.UpdateRelayCountNVR(CCH(4), 10, TRUE));

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Numbers.h"
+#include "model/HorizontalUnit.h"
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 
 // The default test: inches, full scale 10 inches, region 3 .. 7 inches = samples 75 .. 175.
 namespace
@@ -498,4 +503,82 @@ TEST(Evaluate, LossCompensation)
     plot.m_fLossCompensation = dPerInch;
     EXPECT_EQ(plot.ApplyLossCompensation(trace, trace), dPerInch);
     EXPECT_NEAR(trace[250], 40.0, 1e-9);
+}
+
+namespace
+{
+
+// The Envelope check as it was first written, kept as the reference: every sample looks at
+// every reference value of its window.
+bool EnvelopeByFullScan(const CTestSetup& t)
+{
+    const double dFullScalePs = t.GetFullScale(HU_PS);
+    const auto toIndex = [&](double x) {
+        const double ps = CTestSetup::ConvertHorizontal(x, t.m_nHorizontalUnits, HU_PS, t.m_dVP);
+        return std::clamp(zant::TruncToInt(ps * CTestSetup::kPoints / dFullScalePs), 0, CTestSetup::kPoints - 1);
+    };
+    const int i0 = toIndex(t.m_dTestFrom);
+    const int i1 = toIndex(t.m_dTestTo);
+    const int w = zant::TruncToInt(CTestSetup::ConvertHorizontal(t.m_dTolMinus, t.m_nHorizontalUnits, HU_PS, t.m_dVP) *
+                                   CTestSetup::kPoints / dFullScalePs);
+    const int h = w / 2;
+    const double dHalfBand = t.m_dTolPlus * 0.5;
+    const double* pRef = t.m_wfReference.m_pDisplay->data();
+    const double* pMeasured = t.m_wfMeasured.m_pDisplay->data();
+    for (int i = i0; i <= i1; ++i)
+    {
+        const int lo = std::max(i - h, i0);
+        const int hi = std::min(i + h, i1);
+        bool bInside = false;
+        for (int j = lo; j <= hi && !bInside; ++j)
+            bInside = pRef[j] - dHalfBand < pMeasured[i] && pMeasured[i] < pRef[j] + dHalfBand;
+        if (!bInside)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(Evaluate, EnvelopeByTheSlidingWindowAgreesWithTheFullScanOnRandomReferences)
+{
+    std::mt19937 random(20261219);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    // Windows of 0, 1, 2 and 5 samples and the widest; regions at the start, the end and over
+    // the whole trace (full scale 10 inches).
+    const double windows[] = {0.0, 10.0 / 251 * 1.01, 10.0 / 251 * 2.01, 10.0 / 251 * 5.01, 10.0, 25.0};
+    const std::pair<double, double> regions[] = {{0.0, 10.0}, {0.0, 2.0}, {8.0, 10.0}, {3.0, 7.0}};
+    const double roughness[] = {0.01, 0.2, 1.0, 5.0};  // step of the reference against the band
+    int nPassed = 0;
+    int nFailed = 0;
+    for (int round = 0; round < 40; ++round)
+        for (const double dWindow : windows)
+            for (const auto& [dFrom, dTo] : regions)
+                for (const double dRough : roughness)
+                {
+                    CTestSetup t = MakeFlat(MethodEnvelope, 0.0);
+                    t.m_dTolPlus = 2.0;
+                    t.m_dTolMinus = dWindow;
+                    t.m_dTestFrom = dFrom;
+                    t.m_dTestTo = dTo;
+                    double* pRef = t.m_wfReference.GetArray();
+                    double v = 50.0;
+                    for (int i = 0; i < 251; ++i)
+                        pRef[i] = v += dRough * t.m_dTolPlus * unit(random);
+                    const int nShift = static_cast<int>(3.0 * unit(random));
+                    const double dOffset = 0.6 * t.m_dTolPlus * unit(random);
+                    double* pMeasured = t.m_wfMeasured.GetArray();
+                    for (int i = 0; i < 251; ++i)
+                        pMeasured[i] = pRef[std::clamp(i + nShift, 0, 250)] + dOffset + 0.1 * unit(random);
+                    t.m_wfReference.m_bValid = TRUE;
+                    t.m_wfReference.GetDisplayData();
+                    t.m_wfMeasured.GetDisplayData();
+                    const bool bExpected = EnvelopeByFullScan(t);
+                    ASSERT_EQ(t.CheckEnvelope() != FALSE, bExpected)
+                        << "round " << round << " window " << dWindow << " region " << dFrom << ".." << dTo
+                        << " roughness " << dRough;
+                    ++(bExpected ? nPassed : nFailed);
+                }
+    EXPECT_GT(nPassed, 100);
+    EXPECT_GT(nFailed, 100);
 }

@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -44,7 +47,98 @@ std::string UmaskLine()
     return {};
 }
 
+bool Exists(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+zant::platform::ESaveStep g_stopAt;
+std::string g_stoppedTemp;
+
+// Stops the save at g_stopAt, as a crash there would.
+bool StopAtStep(zant::platform::ESaveStep step, const std::string& tempPath)
+{
+    if (step != g_stopAt)
+        return false;
+    g_stoppedTemp = tempPath;
+    return true;
+}
+
 } // namespace
+
+TEST(AtomicFile, ASaveCutShortAtAnyStepLeavesTheOldFileAndItsTemporaryGoesAtTheNextSave)
+{
+    using zant::platform::ESaveStep;
+    for (const ESaveStep step : {ESaveStep::tempCreated, ESaveStep::beforeRename})
+    {
+        zant::test::CTempDir dir;
+        const std::string file = dir.File("board.zif");
+        zant::test::WriteFile(file, "old");
+        g_stopAt = step;
+        zant::platform::SetSaveStepHookForTest(&StopAtStep);
+        EXPECT_EQ(zant::platform::WriteFileAtomically(file, "new"), ECANCELED);
+        zant::platform::SetSaveStepHookForTest(nullptr);
+        EXPECT_EQ(zant::test::ReadFile(file), "old");
+        EXPECT_TRUE(Exists(g_stoppedTemp)) << "the crash leaves its temporary";
+
+        EXPECT_EQ(zant::platform::WriteFileAtomically(file, "newer"), 0);
+        EXPECT_FALSE(Exists(g_stoppedTemp));
+        EXPECT_EQ(EntriesIn(dir.Path()), 1);
+        EXPECT_EQ(zant::test::ReadFile(file), "newer");
+    }
+}
+
+TEST(AtomicFile, OnlyUnlockedTemporariesOfTheSameFileAreRemoved)
+{
+    zant::test::CTempDir dir;
+    const std::string file = dir.File("f.reg");
+    struct NameCase
+    {
+        const char* name;
+        bool removed;
+    };
+    const NameCase cases[] = {
+        {"f.reg.tmpabc123", true},  {"f.reg.tmpAZ09zz", true},   {"f.reg.tmpabc12", false},
+        {"f.reg.tmpabc1234", false}, {"f.reg.tmpab-123", false}, {"f.reg.tmpab.123", false},
+        {"g.reg.tmpabc123", false},  {"f.reg.TMPabc123", false}, {"xf.reg.tmpabc123", false},
+    };
+    for (const auto& c : cases)
+        zant::test::WriteFile(dir.File(c.name), "stale");
+    // A live save of another process: its lock is held.
+    const std::string live = dir.File("f.reg.tmplive00");
+    zant::test::WriteFile(live, "live");
+    const int liveFd = ::open(live.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+    // Neither a folder nor a link is taken for a temporary (a link's target stays whole).
+    ::mkdir(dir.File("f.reg.tmpfolder").c_str(), 0700);
+    const std::string target = dir.File("target");
+    zant::test::WriteFile(target, "target");
+    ASSERT_EQ(::symlink(target.c_str(), dir.File("f.reg.tmplink00").c_str()), 0);
+
+    EXPECT_EQ(zant::platform::WriteFileAtomically(file, "x"), 0);
+    for (const auto& c : cases)
+        EXPECT_EQ(Exists(dir.File(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(Exists(live));
+    EXPECT_TRUE(Exists(dir.File("f.reg.tmpfolder")));
+    EXPECT_TRUE(Exists(dir.File("f.reg.tmplink00")));
+    EXPECT_EQ(zant::test::ReadFile(target), "target");
+    ::close(liveFd);
+    ::rmdir(dir.File("f.reg.tmpfolder").c_str());
+}
+
+TEST(AtomicFile, AFixedModeHoldsFromCreationAndOverAnOlderMode)
+{
+    zant::test::CTempDir dir;
+    const mode_t old = ::umask(022);
+    const std::string file = dir.File("settings.reg");
+    EXPECT_EQ(zant::platform::WriteFileAtomically(file, "a", 0600), 0);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(zant::platform::WriteFileAtomically(file, "b", 0600), 0);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    ::umask(old);
+}
 
 TEST(AtomicFile, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirMode)
 {

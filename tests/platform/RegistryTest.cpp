@@ -1,5 +1,6 @@
 // The per-user registry file: its export text, the key rules and the file under two stores
 // and two processes.
+#include "platform/AtomicFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/RegistryTestFile.h"
@@ -174,18 +175,102 @@ TEST_F(RegistryFile, TwoStoresOnOneFileSeeEachOthersWrites)
     EXPECT_EQ(read(first), "by hand");
 }
 
-TEST_F(RegistryFile, DamagedFileIsMovedAsideAndTheStoreStartsEmpty)
+TEST_F(RegistryFile, AJunkLineIsLeftOutEveryOtherValueKeptAndTheFileAsItWasKeptOnce)
 {
-    const std::string damaged = "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software]\r\n\"x\"=garbage\r\n";
+    const std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvin\\Zant32\\Settings]\r\n"
+                             "\"AdminPassword\"=\"$argon2id$v=19$hash\"\r\n"
+                             "\"x\"=garbage\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Orvin\\Zant32\\TCPIP]\r\n"
+                             "\"TCPIPPort\"=dword:00000bb8\r\n";
+    zant::test::WriteFile(m_strPath, text);
+    zant::test::WriteFile(m_strPath + ".bad", "older");
+    CRegistryStore store(m_strPath);
+    std::string password;
+    DWORD port = 0;
+    store.Read([&](const CRegistryTree& tree) {
+        password = Text(tree.FindValue("Software\\Orvin\\Zant32\\Settings", "AdminPassword"));
+        const SRegValue* v = tree.FindValue("Software\\Orvin\\Zant32\\TCPIP", "TCPIPPort");
+        port = v && v->data.size() == 4 ? static_cast<DWORD>(static_cast<unsigned char>(v->data[0]) |
+                                                             static_cast<unsigned char>(v->data[1]) << 8)
+                                        : 0;
+    });
+    EXPECT_EQ(password, "$argon2id$v=19$hash");
+    EXPECT_EQ(port, 3000u);
+    EXPECT_TRUE(store.TakeNotices().empty()) << "nothing is kept or told before a rewrite";
+
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(store.Update([](CRegistryTree& tree) { return tree.CreateKey("Software\\New"); }));
+    }
+    EXPECT_EQ(zant::test::ReadFile(m_strPath + ".bad"), "older");
+    EXPECT_EQ(zant::test::ReadFile(m_strPath + ".bad1"), text);
+    EXPECT_NE(::access((m_strPath + ".bad2").c_str(), F_OK), 0) << "one copy only";
+    struct stat st{};
+    ASSERT_EQ(::stat((m_strPath + ".bad1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the copy holds the password hashes too";
+    const auto notices = store.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, CRegistryStore::SNotice::linesSkipped);
+    EXPECT_EQ(notices[0].file, m_strPath + ".bad1");
+    EXPECT_EQ(notices[0].detail, "line 5: malformed value data");
+    const std::string saved = zant::test::ReadFile(m_strPath);
+    EXPECT_NE(saved.find("$argon2id$v=19$hash"), std::string::npos);
+    EXPECT_NE(saved.find("dword:00000bb8"), std::string::npos);
+    EXPECT_EQ(saved.find("garbage"), std::string::npos);
+}
+
+TEST_F(RegistryFile, AFileThatIsNotSettingsIsMovedToANewNameAndTheStoreStartsEmpty)
+{
+    const std::string damaged = std::string("\x7f" "ELF\0\1 not settings", 17);
     zant::test::WriteFile(m_strPath, damaged);
+    zant::test::WriteFile(m_strPath + ".bad", "older");
     CRegistryStore store(m_strPath);
     bool empty = false;
     store.Read([&](const CRegistryTree& tree) { empty = tree.IsEmpty(); });
     EXPECT_TRUE(empty);
-    EXPECT_EQ(zant::test::ReadFile(m_strPath + ".bad"), damaged);
+    EXPECT_EQ(zant::test::ReadFile(m_strPath + ".bad"), "older");
+    EXPECT_EQ(zant::test::ReadFile(m_strPath + ".bad1"), damaged);
     EXPECT_NE(::access(m_strPath.c_str(), F_OK), 0);
+    const auto notices = store.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, CRegistryStore::SNotice::movedAside);
+    EXPECT_EQ(notices[0].file, m_strPath + ".bad1");
     ASSERT_TRUE(store.Update([](CRegistryTree& tree) { return tree.CreateKey("Software"); }));
     EXPECT_EQ(zant::test::ReadFile(m_strPath), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n");
+    struct stat st{};
+    ASSERT_EQ(::stat(m_strPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the file holds password hashes";
+}
+
+namespace
+{
+bool FailEverySave(zant::platform::ESaveStep step, const std::string&)
+{
+    return step == zant::platform::ESaveStep::tempCreated;
+}
+} // namespace
+
+TEST_F(RegistryFile, ASaveThatFailsIsToldOnceUntilASaveSucceedsAgain)
+{
+    CRegistryStore store(m_strPath);
+    auto set = [&](const char* value) {
+        return store.Update([&](CRegistryTree& tree) {
+            tree.SetValue("Software", {"v", REG_SZ, std::string(value) + '\0'});
+            return true;
+        });
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        zant::platform::SetSaveStepHookForTest(&FailEverySave);
+        EXPECT_FALSE(set("lost"));
+        EXPECT_FALSE(set("lost again"));
+        zant::platform::SetSaveStepHookForTest(nullptr);
+        const auto notices = store.TakeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].kind, CRegistryStore::SNotice::saveFailed);
+        EXPECT_TRUE(set("saved"));
+        EXPECT_TRUE(store.TakeNotices().empty());
+    }
 }
 
 TEST_F(RegistryFile, FileThatCannotBeReadIsNeverOverwritten)

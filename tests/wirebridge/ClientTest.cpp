@@ -1,7 +1,9 @@
 // Client mode against a test server on 127.0.0.1: connecting, the slots, the framing of lines,
 // the server closing, reconnecting, no server, stopping.
 #include "ChannelFixture.h"
+#include "wirebridge/ReconnectPause.h"
 
+#include <climits>
 #include <cstring>
 #include <thread>
 #include <unistd.h>
@@ -226,6 +228,38 @@ TEST_F(ClientTest, WithoutAServerTheClientLooksQuietlyAndConnectsOnceItListens)
     ASSERT_TRUE(peer.ReadLine(line));
     EXPECT_EQ(line, "HELLO");
     EXPECT_TRUE(WaitState(6));
+}
+
+TEST(ReconnectPause, GrowsFromATickToTwoSecondsWithTheEmptyConnectionsInARow)
+{
+    const std::pair<int, int> cases[] = {{0, 0},    {1, 50},    {2, 100},   {3, 200},  {4, 400},     {5, 800},
+                                         {6, 1600}, {7, 2000}, {8, 2000}, {64, 2000}, {INT_MAX, 2000}, {-1, 0}};
+    for (const auto& [nEmpty, nMs] : cases)
+        EXPECT_EQ(ReconnectPauseMs(nEmpty), nMs) << nEmpty;
+}
+
+TEST_F(ClientTest, AServerThatClosesAtOnceIsTriedAFewTimesASecondAndFoundOnceItStaysOpen)
+{
+    ASSERT_EQ(WirebridgeStartClient(m_server.Port(), "127.0.0.1", nullptr), 0);
+    int nAccepted = 0;
+    const auto end = std::chrono::steady_clock::now() + 1s;
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+    {
+        CPeerConnection peer = m_server.Accept(std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
+        if (peer.IsOpen())
+        {
+            ++nAccepted;
+            peer.Close();
+        }
+    }
+    // Pauses of 50, 100, 200, 400 ms: five connections in the second, never hundreds.
+    EXPECT_GE(nAccepted, 2);
+    EXPECT_LE(nAccepted, 8);
+    m_peer = m_server.Accept(std::chrono::milliseconds(kMaxReconnectPauseMs) + 2s);
+    ASSERT_TRUE(m_peer.IsOpen());
+    ASSERT_TRUE(WaitState(6));
+    ASSERT_TRUE(m_peer.Send("BACK\n"));
+    EXPECT_EQ(NextLine(), "BACK");
 }
 
 TEST_F(ClientTest, StoppingWhileConnectingEndsTheWorkerAtOnce)

@@ -4,13 +4,16 @@
 #include "app/document/DatalogInfo.h"
 #include "app/document/DatalogLine.h"
 #include "foundation/FileException.h"
+#include "foundation/FilePath.h"
 #include "model/TestSetup.h"
 #include "model/ZSpread.h"
+#include "platform/AtomicFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dirent.h>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -252,18 +255,19 @@ TEST(DatalogFile, ReadsEveryRecordWithItsBoardId)
     EXPECT_EQ(lines[5].m_nBoardID, 9);
     EXPECT_EQ(lines[5].m_strText, "tail");
 
-    // A board appended behind a last line cut short starts on a line of its own.
+    // A board appended behind a last line cut short starts on a line of its own, with an ID
+    // past every record's.
     std::vector<CDatalogLine> board = {CDatalogLine(Record("n").c_str())};
     file.AppendBoard(board);
     file.Close();
-    EXPECT_EQ(ReadFile(path), Header(4) + text.substr(250) + "\r\n3 |" + Record("n") + "\r\n");
+    EXPECT_EQ(ReadFile(path), Header(11) + text.substr(250) + "\r\n10 |" + Record("n") + "\r\n");
 }
 
 TEST(DatalogFile, DeletingBoardsKeepsTheOthersAndTheNextId)
 {
     struct Case
     {
-        std::vector<UINT> ids;
+        std::vector<int> ids;
         std::vector<std::pair<int, int>> kept;
     };
     const Case cases[] = {
@@ -337,25 +341,105 @@ TEST(DatalogFile, AHeaderLineOf249CharactersMovesTheFileAside)
                                         "'\n\nAnd a new (empty) datalog file created.");
 }
 
-TEST(DatalogFile, ANewerDatalogIsLeftAsItIs)
+TEST(DatalogFile, ANewerDatalogOrOneWhoseVersionIsNotANumberIsLeftAsItIs)
 {
+    struct VersionCase
+    {
+        const char* field;  // five characters over "21.11"
+        const char* shown;
+    };
+    const VersionCase cases[] = {{"22.03", "newer version (22.03)"},
+                                 {"abcde", "newer version (abcde)"},
+                                 {"1.1.1", "newer version (1.1.1)"},
+                                 {"  nan", "newer version (nan)"},
+                                 {"     ", "newer version ()"}};
+    for (const auto& c : cases)
+    {
+        CTempDir dir;
+        CScriptedPrompt prompt;
+        const std::string path = dir.File("board.zlf");
+        std::string text = MakeLog({{1, 1}}, 2);
+        text.replace(10, 5, c.field);
+        WriteFile(path, text);
+        {
+            CDatalogFile file;
+            EXPECT_FALSE(Open(file, path));
+            EXPECT_FALSE(file.IsOpen());
+        }
+        EXPECT_EQ(ReadFile(path), text) << c.field;
+        ASSERT_EQ(prompt.m_messages.size(), 1u);
+        EXPECT_NE(prompt.m_messages[0].find(c.shown), std::string::npos) << prompt.m_messages[0];
+        std::vector<CDatalogLine> lines(2);
+        EXPECT_FALSE(CDatalogFile::LoadBoardLines(path, lines, Captions()));
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+TEST(DatalogFile, ANewBoardNeverTakesAnIdTheRecordsHold)
+{
+    // A crash after a board's records were appended and before the header was rewritten
+    // (the file closed without its header, as a dying process leaves it): the next board
+    // still gets an ID of its own, and it can be deleted alone.
     CTempDir dir;
     CScriptedPrompt prompt;
     const std::string path = dir.File("board.zlf");
-    std::string text = MakeLog({{1, 1}}, 2);
-    text.replace(10, 5, "22.03");
-    WriteFile(path, text);
+    WriteFile(path, MakeLog({{1, 1}}, 2));
+    std::vector<CDatalogLine> board = {CDatalogLine(Record("a").c_str())};
     {
         CDatalogFile file;
-        EXPECT_FALSE(Open(file, path));
-        EXPECT_FALSE(file.IsOpen());
+        ASSERT_TRUE(Open(file, path));
+        file.AppendBoard(board);
+        file.Abort();
     }
-    EXPECT_EQ(ReadFile(path), text);
-    ASSERT_EQ(prompt.m_messages.size(), 1u);
-    EXPECT_NE(prompt.m_messages[0].find("newer version (22.03)"), std::string::npos);
-    std::vector<CDatalogLine> lines(2);
-    EXPECT_FALSE(CDatalogFile::LoadBoardLines(path, lines, Captions()));
-    EXPECT_TRUE(lines.empty());
+    ASSERT_EQ(ReadFile(path).substr(0, 250), Header(2)) << "the header lags behind";
+    {
+        CDatalogFile file;
+        ASSERT_TRUE(Open(file, path));
+        file.AppendBoard(board);
+        EXPECT_EQ(board[0].m_nBoardID, 3);
+    }
+    EXPECT_EQ(ReadFile(path), MakeLog({{1, 1}}, 4) + "2 |" + Record("a") + "\r\n3 |" + Record("a") + "\r\n");
+    EXPECT_TRUE(prompt.m_messages.empty());
+}
+
+TEST(DatalogFile, ADamagedNextIdIsTakenFromTheRecordsAndTheHeaderMended)
+{
+    struct NextIdCase
+    {
+        const char* field;
+        int expected;  // the Next ID after the open
+    };
+    // Records hold boards 1 and 4; a Next ID of 9 is sound and kept.
+    const NextIdCase cases[] = {{"-5", 5},          {"abc", 5}, {"", 5},       {"4294967301", 5},
+                                {"99999999999999", 5}, {"0", 5},   {"2x", 5},     {"9", 9}};
+    for (const auto& c : cases)
+    {
+        CTempDir dir;
+        CScriptedPrompt prompt;
+        const std::string path = dir.File("board.zlf");
+        std::string text = MakeLog({{1, 1}, {4, 2}}, 1);
+        std::string header = std::string("Version | 21.11 | Next ID | ") + c.field + " |";
+        header.resize(250, ' ');
+        text.replace(0, 250, header);
+        WriteFile(path, text);
+        {
+            CDatalogFile file;
+            ASSERT_TRUE(Open(file, path)) << c.field;
+            EXPECT_EQ(file.m_nNextID, c.expected) << c.field;
+            file.Abort();  // the header was mended at the open already
+        }
+        EXPECT_EQ(ReadFile(path).substr(0, 250), Header(c.expected)) << c.field;
+        {
+            // Boards of that file can be deleted and the next one follows the records.
+            CDatalogFile file;
+            ASSERT_TRUE(Open(file, path));
+            EXPECT_TRUE(file.DeleteBoards({4}));
+            std::vector<CDatalogLine> board = {CDatalogLine(Record("n").c_str())};
+            file.AppendBoard(board);
+            EXPECT_EQ(board[0].m_nBoardID, c.expected) << c.field;
+        }
+        EXPECT_TRUE(prompt.m_messages.empty());
+    }
 }
 
 TEST(DatalogFile, ALockedDatalogIsReportedAndAMissingOneIsNotCreated)
@@ -408,4 +492,54 @@ TEST(DatalogFile, ABoardThatDoesNotFitLeavesNoPartOfItBehind)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(board[0].m_nBoardID, 0);
+}
+
+namespace
+{
+std::string g_strCutTemp;
+// A crash just before the rewritten datalog is renamed over the old one.
+bool CrashBeforeRename(zant::platform::ESaveStep step, const std::string& tempPath)
+{
+    if (step != zant::platform::ESaveStep::beforeRename)
+        return false;
+    g_strCutTemp = tempPath;
+    return true;
+}
+
+int FilesIn(const std::string& folder)
+{
+    int n = 0;
+    DIR* dir = ::opendir(folder.c_str());
+    while (const dirent* e = ::readdir(dir))
+        n += e->d_name[0] != '.' ? 1 : 0;
+    ::closedir(dir);
+    return n;
+}
+} // namespace
+
+TEST(DatalogFile, ARewriteCutShortLeavesTheDatalogAndTheNextRewriteClearsItsTemporary)
+{
+    CTempDir dir;
+    CScriptedPrompt prompt;
+    const std::string path = dir.File("board.zlf");
+    const std::string text = MakeLog({{1, 2}, {2, 1}}, 3);
+    WriteFile(path, text);
+    {
+        CDatalogFile file;
+        ASSERT_TRUE(Open(file, path));
+        zant::platform::SetSaveStepHookForTest(&CrashBeforeRename);
+        EXPECT_FALSE(file.DeleteBoards({1}));
+        zant::platform::SetSaveStepHookForTest(nullptr);
+        file.Abort();
+    }
+    EXPECT_EQ(ReadFile(path), text);
+    ASSERT_FALSE(g_strCutTemp.empty());
+    EXPECT_TRUE(CFilePath::Exists(g_strCutTemp)) << "the crash left its temporary";
+    {
+        CDatalogFile file;
+        ASSERT_TRUE(Open(file, path));
+        EXPECT_TRUE(file.DeleteBoards({1}));
+    }
+    EXPECT_EQ(ReadFile(path), MakeLog({{2, 1}}, 3));
+    EXPECT_EQ(FilesIn(dir.Path()), 1) << "only the datalog is left";
 }

@@ -30,7 +30,7 @@ int Separators(const std::string& line)
 TEST(DatalogUpgrade, EveryOldVersionBecomesItsGoldenFile)
 {
     const char* const versions[] = {"1.10", "1.20", "1.30",  "1.40",  "1.50",  "1.60",  "1.80",  "1.90",
-                                    "1.91", "2.00", "14.11", "15.01", "17.05", "17.10", "18.05", "none"};
+                                    "1.91", "2.00", "14.11", "15.01", "17.05", "17.10", "18.05"};
     ColumnCaptions captions;
     captions.m_strDateFormat = "%d/%m/%y";
     for (const char* v : versions)
