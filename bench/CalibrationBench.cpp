@@ -126,7 +126,7 @@ void RunPresses(benchmark::State& state, bool bCalibrate)
             else
                 dlg.OnCheck();
             const auto t1 = Clock::now();
-            dlg.repaint();
+            QApplication::processEvents(); // what changed is painted, as the event loop does
             const auto t2 = Clock::now();
             own += (t2 - t0) - rig.port->m_inside;
             painting += t2 - t1;

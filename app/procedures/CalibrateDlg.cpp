@@ -82,7 +82,10 @@ void CCalibrateDlg::BuildControls()
     auto selector = [&](QRadioButton*& radio, QLabel*& icon, UINT id)
     {
         icon = new QLabel(this);
+        icon->setFixedSize(CStatusImageList::kSize, CStatusImageList::kSize);
         radio = new QRadioButton(ToQt(LoadStr(id)), this);
+        // Fixed sizes for the texts that change with every press: no new layout, no full repaint.
+        radio->setFixedWidth(230);
         selGroup->addButton(radio);
         selectors->addWidget(icon);
         selectors->addWidget(radio);
@@ -92,7 +95,7 @@ void CCalibrateDlg::BuildControls()
     selector(m_pSelPair, m_pIconPair, IDS_CAL_COM);
     selectors->addWidget(label(IDS_CAL_DIFFERENTIAL));
     m_pDifferential = new QLabel(this);
-    m_pDifferential->setMinimumWidth(150);
+    m_pDifferential->setFixedWidth(170);
     selectors->addWidget(m_pDifferential);
     selectors->addStretch(1);
     left->addLayout(selectors);
@@ -109,6 +112,7 @@ void CCalibrateDlg::BuildControls()
     m_pProgress->setRange(0, 100);
     m_pProgress->setTextVisible(false);
     m_pProgressText = new QLabel(ToQt(LoadStr(IDS_CAL_PERCENT_PLACEHOLDER)), vcal);
+    m_pProgressText->setFixedWidth(100);
     vl->addWidget(m_pProgress, 0, 0, 1, 2);
     vl->addWidget(m_pProgressText, 0, 2);
     auto* pairGroup = new QButtonGroup(this);
@@ -146,6 +150,7 @@ void CCalibrateDlg::BuildControls()
     for (int k = 0; k < 6; ++k)
     {
         m_pEntryIcons[k] = new QLabel(vcal);
+        m_pEntryIcons[k]->setFixedSize(CStatusImageList::kSize, CStatusImageList::kSize);
         entries->addWidget(m_pEntryIcons[k], k / 3, (k % 3) * 2);
         entries->addWidget(new QLabel(ToQt(LoadStr(entryNames[k])), vcal), k / 3, (k % 3) * 2 + 1);
     }
