@@ -320,6 +320,28 @@ TEST_F(ProcedureTest, ResetRemovesTheChosenPairsAndRestarts)
     EXPECT_EQ(m_prompt.m_messages.back(), "Calibration may be incomplete or may have errors\n\nAre you sure ?");
 }
 
+// A measurement that fails ends the press silently: no nail, no state, the row stays, the
+// results untested.
+TEST_F(ProcedureTest, FailedMeasurementChangesNothing)
+{
+    CCalibrateDlg dlg(m_pZant);
+    dlg.OnInitDialog();
+    dlg.m_pNominalList->setCurrentIndex(4);
+    const std::vector<CCalPt> before = Table();
+    m_pDevice->SetFault(CEmulatedInstrument::kUnplugged);
+    EXPECT_FALSE(dlg.MeasureRow(TRUE));
+    m_pDevice->ClearFaults();
+    EXPECT_TRUE(m_prompt.m_messages.empty());
+    EXPECT_EQ(dlg.m_nCurrentRow, 4);
+    EXPECT_TRUE(SameTable(Table(), before));
+    for (int s : dlg.m_nEntryState)
+        EXPECT_EQ(s, CCalibrateDlg::entryNotDone);
+    EXPECT_FALSE(dlg.m_testA.m_Result.m_bHasResult);
+    EXPECT_EQ(dlg.m_pSelA->text(), "Ch1");
+    EXPECT_EQ(dlg.m_pIconA->property("image").toInt(), 0);
+    EXPECT_EQ(dlg.m_pDifferential->text(), "");
+}
+
 // Closing without saving drops what was measured: the stored calibration is back in force.
 TEST_F(ProcedureTest, ClosingUnsavedKeepsTheStoredCalibration)
 {

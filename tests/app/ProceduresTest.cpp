@@ -4,6 +4,7 @@
 #include "TestLoopFixture.h"
 
 #include "app/AppSettings.h"
+#include "app/procedures/CalReferenceTable.h"
 #include "app/procedures/CalibrateDlg.h"
 #include "app/procedures/LearnCableLengthDlg.h"
 #include "app/procedures/ProbeVerifyDlg.h"
@@ -35,6 +36,7 @@ namespace
 class ProceduresTest : public TestLoopFixture
 {
 protected:
+    ProceduresTest() { g_CalReferenceTable = CCalReferenceTable::InitialRows(); }
     CCouponModel& Model() { return dynamic_cast<CCouponModel&>(m_pDevice->Source()); }
     CProcedureCommands::AccessCheck Access(bool bGranted)
     {
