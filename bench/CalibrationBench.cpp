@@ -1,8 +1,9 @@
 // The calibration dialog on the emulated instrument, shown offscreen at its size: a
 // calibration of both pairs over the seven airlines (42 measurements, validation and save),
 // and a check over every row. Everything inside the emulator's transfers is the instrument's
-// time and is taken out, as is attaching the airlines; each press is painted at once and the
-// painting's time is reported apart. The save's USB exchanges are counted.
+// time and is taken out, as is attaching the airlines; after each press what changed is
+// painted, as the event loop does, and the painting's share is reported. The save's USB
+// exchanges are counted.
 #include "app/procedures/CalReferenceTable.h"
 #include "app/procedures/CalibrateDlg.h"
 #include "emulator/CouponModel.h"

@@ -85,7 +85,7 @@ void CCalibrateDlg::BuildControls()
         icon->setFixedSize(CStatusImageList::kSize, CStatusImageList::kSize);
         radio = new QRadioButton(ToQt(LoadStr(id)), this);
         // Fixed sizes for the texts that change with every press: no new layout, no full repaint.
-        radio->setFixedWidth(230);
+        radio->setFixedSize(230, radio->sizeHint().height());
         selGroup->addButton(radio);
         selectors->addWidget(icon);
         selectors->addWidget(radio);
@@ -95,11 +95,13 @@ void CCalibrateDlg::BuildControls()
     selector(m_pSelPair, m_pIconPair, IDS_CAL_COM);
     selectors->addWidget(label(IDS_CAL_DIFFERENTIAL));
     m_pDifferential = new QLabel(this);
-    m_pDifferential->setFixedWidth(170);
+    m_pDifferential->setFixedSize(170, m_pDifferential->sizeHint().height());
     selectors->addWidget(m_pDifferential);
     selectors->addStretch(1);
     left->addLayout(selectors);
     m_pStatusList = new QListWidget(this);
+    // One line a row: the list lays out thousands of lines (the memory dump) at once.
+    m_pStatusList->setUniformItemSizes(true);
     m_pStatusList->setMinimumHeight(140);
     left->addWidget(m_pStatusList);
 
@@ -112,7 +114,7 @@ void CCalibrateDlg::BuildControls()
     m_pProgress->setRange(0, 100);
     m_pProgress->setTextVisible(false);
     m_pProgressText = new QLabel(ToQt(LoadStr(IDS_CAL_PERCENT_PLACEHOLDER)), vcal);
-    m_pProgressText->setFixedWidth(100);
+    m_pProgressText->setFixedSize(100, m_pProgressText->sizeHint().height());
     vl->addWidget(m_pProgress, 0, 0, 1, 2);
     vl->addWidget(m_pProgressText, 0, 2);
     auto* pairGroup = new QButtonGroup(this);
@@ -181,7 +183,9 @@ void CCalibrateDlg::BuildControls()
 
     m_pEntrySelector = new QComboBox(this);
     m_pNailList = new QListWidget(this);
+    m_pNailList->setUniformItemSizes(true);
     m_pCableList = new QListWidget(this);
+    m_pCableList->setUniformItemSizes(true);
     right->addWidget(m_pEntrySelector);
     right->addWidget(m_pNailList);
     right->addWidget(m_pCableList);
