@@ -76,6 +76,13 @@ std::array<BYTE, CEmulatedInstrument::kBankSize>& CEmulatedInstrument::Bank(int 
     return bPermanent ? m_permanent[i] : m_working[i];
 }
 
+void CEmulatedInstrument::RefuseWritesFrom(int n, int nCount)
+{
+    m_nWritesSeen = 0;
+    m_nRefuseFrom = n > 0 ? n : 0;
+    m_nRefuseCount = nCount > 0 ? nCount : 0;
+}
+
 bool CEmulatedInstrument::MemoryRangeOk(int nBank, int nAddr, int nLen) const
 {
     return !HasFault(kRefuseMemory) && (nBank == kRelayBank || nBank == kMainBank) && nLen > 0 &&
@@ -224,7 +231,10 @@ void CEmulatedInstrument::Execute(const std::vector<BYTE>& cmd)
         const int nBank = cmd[1];
         const int nAddr = static_cast<int>(U16At(cmd, 2));
         const int nLen = static_cast<int>(U16At(cmd, 4));
-        if (MemoryRangeOk(nBank, nAddr, nLen))
+        ++m_nWritesSeen;
+        const bool bRefused = m_nRefuseFrom > 0 && m_nWritesSeen >= m_nRefuseFrom &&
+                              (m_nRefuseCount == 0 || m_nWritesSeen < m_nRefuseFrom + m_nRefuseCount);
+        if (!bRefused && MemoryRangeOk(nBank, nAddr, nLen))
         {
             std::copy(cmd.begin() + kWriteHeader, cmd.begin() + kWriteHeader + nLen, Bank(nBank).begin() + nAddr);
             reply[2] = 1;

@@ -51,6 +51,10 @@ public:
     void SetFault(unsigned nFault, bool bOn = true);
     bool HasFault(unsigned nFault) const { return (m_nFaults & nFault) != 0; }
     void ClearFaults() { m_nFaults = 0; }
+    // Memory writes counted from now: nCount writes from the n-th (from 1) on are refused
+    // (nCount 0: every later one), as a memory that stops taking writes part way; n 0 or
+    // below ends the fault.
+    void RefuseWritesFrom(int n, int nCount = 0);
 
     // Switched off and on: working copies reloaded from permanent, relays and LEDs off, pipes
     // emptied, seconds counter from 0.
@@ -86,6 +90,9 @@ private:
     bool MemoryRangeOk(int nBank, int nAddr, int nLen) const;
 
     unsigned m_nFaults = 0;
+    int m_nWritesSeen = 0;
+    int m_nRefuseFrom = 0;  // 0: no write is refused
+    int m_nRefuseCount = 0; // 0: all from m_nRefuseFrom on
     std::shared_ptr<ISampleSource> m_pSource;
     std::array<std::array<BYTE, kBankSize>, 2> m_working{};
     std::array<std::array<BYTE, kBankSize>, 2> m_permanent{};

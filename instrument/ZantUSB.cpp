@@ -513,10 +513,11 @@ BOOL CZantUSB::StartDeferredCalIfUnset()
     return StoreMemoryBank(kOnMainBank);
 }
 
-void CZantUSB::SetDeferredCalStart(Time start, BOOL bStore)
+BOOL CZantUSB::SetDeferredCalStart(Time start, BOOL bStore)
 {
-    if (WriteMemoryTime(start, kDeferredCalAddr, kOnMainBank) != 0 && bStore)
-        StoreMemoryBank(kOnMainBank);
+    if (WriteMemoryTime(start, kDeferredCalAddr, kOnMainBank) == 0)
+        return FALSE;
+    return bStore ? StoreMemoryBank(kOnMainBank) : TRUE;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -669,7 +670,28 @@ BOOL CZantUSB::LoadCalFromNVR()
 
 BOOL CZantUSB::SaveCalToNVR(BOOL bStore)
 {
-    for (int k = 0; k < static_cast<int>(m_CalTable.size()); ++k)
+    // The regions the save overwrites, read first: a save that fails part way writes them
+    // back, so the working copy keeps the old calibration whole and nothing is stored.
+    struct SRegion
+    {
+        int nAddr;
+        int nLen;
+        std::vector<BYTE> old;
+    };
+    SRegion regions[] = {{kHFGainAddr, 16, {}},
+                         {kCalValidAddr, kCalRelaySerialAddr + 2 - kCalValidAddr, {}},
+                         {kNailAddr, kEntryBytes * kCalEntries, {}}};
+    for (SRegion& r : regions)
+        if (!ReadMemoryBlock(r.old, r.nAddr, r.nLen, kOnMainBank) || static_cast<int>(r.old.size()) != r.nLen)
+            return FALSE;
+
+    BOOL bOk = TRUE;
+    auto write = [&](const void* p, int nLen, int nAddr)
+    {
+        if (bOk && WriteMemory(p, nLen, nAddr, kOnMainBank) != nLen)
+            bOk = FALSE;
+    };
+    for (int k = 0; k < static_cast<int>(m_CalTable.size()) && bOk; ++k)
     {
         const CCalPt& pt = m_CalTable[k];
         const int count = pt.GetNailCount();
@@ -683,22 +705,28 @@ BOOL CZantUSB::SaveCalToNVR(BOOL bStore)
             const std::uint16_t z = NailWord(nail.dZ, 100.0);
             const std::uint16_t vsrc = NailWord(nail.dVsrc, 10.0);
             const std::uint16_t vdut = NailWord(nail.dVDUT, 10.0);
-            WriteMemory(&z, 2, addr, kOnMainBank);
-            WriteMemory(&vsrc, 2, addr + 2, kOnMainBank);
-            WriteMemory(&vdut, 2, addr + 4, kOnMainBank);
+            write(&z, 2, addr);
+            write(&vsrc, 2, addr + 2);
+            write(&vdut, 2, addr + 4);
         }
     }
     const std::uint16_t valid = 1;
-    WriteMemory(&valid, 2, kCalValidAddr, kOnMainBank);
+    write(&valid, 2, kCalValidAddr);
     int relaySerial = 0;
     ReadRelaySerial(relaySerial);
     const std::uint16_t relayLow = static_cast<std::uint16_t>(static_cast<unsigned>(relaySerial) & 0xFFFFu);
-    WriteMemory(&relayLow, 2, kCalRelaySerialAddr, kOnMainBank);
-    WriteMemoryTime(GetDeferredCalUnsetMarker(), kDeferredCalAddr, kOnMainBank);
-    SetHFPrecompensation(m_dHFPrecompGain, m_dHFPrecompTime, TRUE);
-    if (bStore)
-        StoreMemoryBank(kOnMainBank);
-    return TRUE;
+    write(&relayLow, 2, kCalRelaySerialAddr);
+    if (bOk && WriteMemoryTime(GetDeferredCalUnsetMarker(), kDeferredCalAddr, kOnMainBank) != 8)
+        bOk = FALSE;
+    // The precompensation goes in with the rest; the one store below makes it all permanent.
+    write(&m_dHFPrecompGain, 8, kHFGainAddr);
+    write(&m_dHFPrecompTime, 8, kHFTimeAddr);
+    if (bOk && bStore && !StoreMemoryBank(kOnMainBank))
+        bOk = FALSE;
+    if (!bOk)
+        for (const SRegion& r : regions)
+            WriteMemoryBlock(r.old, r.nAddr, kOnMainBank);
+    return bOk;
 }
 
 // ---------------------------------------------------------------------------------------

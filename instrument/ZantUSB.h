@@ -47,7 +47,9 @@ public:
     // precompensation unchanged) when the calibration-valid flag is not set.
     virtual BOOL LoadCalFromNVR();
     // Writes the nails of every entry with 1 to 7 nails, the valid flag, the relay-board
-    // serial, the unset calibration start and the HF precompensation; always TRUE.
+    // serial, the unset calibration start and the HF precompensation, then stores the bank
+    // once (bStore). FALSE when a read, a write or the store fails: the overwritten bytes are
+    // then written back and nothing is stored, so memory keeps the old calibration whole.
     virtual BOOL SaveCalToNVR(BOOL bStore);
     virtual BOOL HasHFPrecompensation() const { return TRUE; }
     virtual double GetDefaultHFPrecompGain() const = 0;
@@ -102,7 +104,8 @@ public:
     std::string GetDeferredCalStartText();
     std::string GetDeferredCalDueText();
     BOOL StartDeferredCalIfUnset();
-    void SetDeferredCalStart(Time start, BOOL bStore);
+    // FALSE when the write or the store fails.
+    BOOL SetDeferredCalStart(Time start, BOOL bStore);
 
     // Readiness and channels.
     Time GetWarmUpRemaining() const; // seconds

@@ -284,6 +284,46 @@ TEST_F(EmulatedCoupon, CableLearningStoresEachChannelAndReportsAFailedSearch)
     EXPECT_EQ(zant.GetChannelDelay(CCH(4)), 16e-9);
 }
 
+// A save that a memory write refuses part way stores nothing and leaves the working copy as
+// it was, so the old calibration stays whole; it is reported. So is a refused store.
+TEST_F(EmulatedCoupon, CalibrationSaveFailingPartWayKeepsTheOldCalibration)
+{
+    CVidoZ9i& zant = Open(commissioned);
+    ASSERT_TRUE(zant.LoadCalFromNVR());
+    const std::vector<CCalPt> old = zant.m_CalTable;
+    const auto permanent = m_pDevice->Bank(CEmulatedInstrument::kMainBank, true);
+    const auto working = m_pDevice->Bank(CEmulatedInstrument::kMainBank);
+    for (CCalPt& pt : zant.m_CalTable)
+        for (CCalNail& nail : pt.m_Nails)
+            nail.dVDUT += 3.0;
+    const int stores = m_pDevice->m_nStores[CEmulatedInstrument::kMainBank];
+    for (int nFrom : {1, 40, 130})
+    {
+        m_pDevice->RefuseWritesFrom(nFrom, 1);
+        EXPECT_FALSE(zant.SaveCalToNVR(TRUE)) << nFrom;
+        EXPECT_EQ(m_pDevice->Bank(CEmulatedInstrument::kMainBank), working) << nFrom;
+    }
+    m_pDevice->RefuseWritesFrom(0);
+    EXPECT_EQ(m_pDevice->m_nStores[CEmulatedInstrument::kMainBank], stores);
+    EXPECT_EQ(m_pDevice->Bank(CEmulatedInstrument::kMainBank, true), permanent);
+    ASSERT_TRUE(zant.LoadCalFromNVR());
+    for (int k = 0; k < CZantUSB::kCalEntries; ++k)
+        for (int j = 0; j < 7; ++j)
+            EXPECT_EQ(zant.m_CalTable[k].m_Nails[j].dVDUT, old[k].m_Nails[j].dVDUT);
+
+    // Writes that stay refused: nothing stored, the failure reported.
+    m_pDevice->RefuseWritesFrom(10);
+    EXPECT_FALSE(zant.SaveCalToNVR(TRUE));
+    EXPECT_EQ(m_pDevice->Bank(CEmulatedInstrument::kMainBank, true), permanent);
+    m_pDevice->RefuseWritesFrom(0);
+    m_pDevice->SetFault(CEmulatedInstrument::kRefuseMemory);
+    EXPECT_FALSE(zant.SaveCalToNVR(TRUE));
+    EXPECT_FALSE(zant.SetDeferredCalStart(CZantUSB::GetDeferredCalUnsetMarker(), TRUE));
+    m_pDevice->ClearFaults();
+    EXPECT_TRUE(zant.SaveCalToNVR(TRUE));
+    EXPECT_EQ(m_pDevice->m_nStores[CEmulatedInstrument::kMainBank], stores + 1);
+}
+
 TEST_F(EmulatedCoupon, CalibrationTableInMemory)
 {
     CVidoZ9i& zant = Open(blank);

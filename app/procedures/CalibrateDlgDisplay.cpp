@@ -1,0 +1,327 @@
+// What the calibration dialog shows: progress, entry and result icons, selector texts, the
+// plot's set-up and readouts, nails, relay counts, due date, cable lengths and prompts.
+#include "app/procedures/CalibrateDlg.h"
+
+#include "app/QtText.h"
+#include "app/procedures/CalReferenceTable.h"
+#include "app/views/StatusImageList.h"
+#include "foundation/Numbers.h"
+#include "foundation/OrvinEngineeringFmt.h"
+#include "foundation/StringTable.h"
+#include "foundation/controls/DoubleEdit.h"
+#include "instrument/ZantUSB.h"
+#include "model/CH.h"
+#include "model/Calculations.h"
+#include "resources/StringIds.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
+
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace
+{
+double Deviation(double mean, double nominal)
+{
+    return (mean - nominal) / nominal * 100.0;
+}
+
+// The time of the last cable learn; empty when the instrument holds none.
+std::string LearnTimeText(CZantUSB::Time t)
+{
+    if (t == 0)
+        return std::string();
+    const std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    if (localtime_r(&tt, &tm) == nullptr)
+        return std::string();
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::put_time(&tm, LoadStr(IDS_CAL_LEARN_TIME_FMT).c_str());
+    return out.str();
+}
+} // namespace
+
+QIcon CCalibrateDlg::EntryIcon(int state) const
+{
+    // Done: the tick; failed: the cross; not done: the empty picture.
+    return m_pImages->GetIcon(state == entryDone ? 1 : state == entryFailed ? 2 : 0);
+}
+
+QIcon CCalibrateDlg::StatusIcon(bool bHasResult, int status) const
+{
+    if (!bHasResult)
+        return m_pImages->GetIcon(0);
+    return m_pImages->GetIcon(status == StatusPass ? 1 : 2);
+}
+
+void CCalibrateDlg::ShowProgress(int percent)
+{
+    const bool bShow = percent <= 100;
+    m_pProgress->setVisible(bShow);
+    m_pProgressText->setVisible(bShow);
+    if (!bShow)
+        return;
+    m_pProgress->setValue(std::max(0, percent));
+    m_pProgressText->setText(ToQt(zant::Format(LoadStr(IDS_CAL_PROGRESS).c_str(), percent)));
+}
+
+void CCalibrateDlg::ShowEntryStates()
+{
+    for (int k = 0; k < 6; ++k)
+    {
+        m_pEntryIcons[k]->setPixmap(EntryIcon(m_nEntryState[k]).pixmap(CStatusImageList::kSize));
+        m_pEntryIcons[k]->setProperty("state", m_nEntryState[k]);
+    }
+}
+
+void CCalibrateDlg::SelectChannelPair(BOOL bPair12)
+{
+    m_pSelA->setText(ToQt(LoadStr(bPair12 ? IDS_CAL_CH1 : IDS_CAL_CH3)));
+    m_pLabelA->setText(m_pSelA->text());
+    m_pSelB->setText(ToQt(LoadStr(bPair12 ? IDS_CAL_CH2 : IDS_CAL_CH4)));
+    m_pLabelB->setText(m_pSelB->text());
+    m_pSelPair->setText(ToQt(LoadStr(bPair12 ? IDS_CAL_COM12 : IDS_CAL_COM34)));
+    for (QLabel* icon : {m_pIconA, m_pIconB, m_pIconPair})
+    {
+        icon->setPixmap(m_pImages->GetImage(0));
+        icon->setProperty("image", 0);
+    }
+}
+
+void CCalibrateDlg::ShowResults()
+{
+    const bool b12 = Pair12();
+    struct SSelector
+    {
+        CTestSetup* pTest;
+        QRadioButton* pRadio;
+        QLabel* pIcon;
+        UINT nFormat;
+        int nNumber;
+        UINT nPlain;
+    };
+    const SSelector selectors[3] = {
+        {&m_testA, m_pSelA, m_pIconA, IDS_CAL_SELECTOR_CH, b12 ? 1 : 3, b12 ? IDS_CAL_CH1 : IDS_CAL_CH3},
+        {&m_testB, m_pSelB, m_pIconB, IDS_CAL_SELECTOR_CH, b12 ? 2 : 4, b12 ? IDS_CAL_CH2 : IDS_CAL_CH4},
+        {&m_testPair, m_pSelPair, m_pIconPair, IDS_CAL_SELECTOR_COM, b12 ? 12 : 34,
+         b12 ? IDS_CAL_COM12 : IDS_CAL_COM34}};
+    for (const SSelector& s : selectors)
+    {
+        const CTestResult& r = s.pTest->m_Result;
+        const bool bHas = r.m_bHasResult != FALSE;
+        if (bHas)
+            s.pRadio->setText(ToQt(zant::Format(LoadStr(s.nFormat).c_str(), s.nNumber, r.m_dMean,
+                                                LoadStr(IDS_OHMS).c_str(),
+                                                Deviation(r.m_dMean, s.pTest->m_dNominalZ))));
+        else
+            s.pRadio->setText(ToQt(LoadStr(s.nPlain)));
+        s.pIcon->setPixmap(StatusIcon(bHas, r.m_nStatus).pixmap(CStatusImageList::kSize));
+        s.pIcon->setProperty("image", !bHas ? 0 : r.m_nStatus == StatusPass ? 1 : 2);
+    }
+    std::string diff;
+    if (m_testA.m_Result.m_bHasResult && m_testB.m_Result.m_bHasResult && m_testPair.m_Result.m_bHasResult &&
+        m_testPair.m_nTestType != TypeDifferential)
+    {
+        double zd = 0.0;
+        if (CCalculations::DiffImpedance(zd, m_testA.m_Result.m_dMean, m_testB.m_Result.m_dMean,
+                                         m_testPair.m_Result.m_dMean))
+        {
+            const double r = m_testA.m_dNominalZ + m_testB.m_dNominalZ;
+            diff = zant::Format(LoadStr(IDS_CAL_DIFF_FIELD).c_str(), zd, LoadStr(IDS_OHMS).c_str(), Deviation(zd, r));
+        }
+    }
+    m_pDifferential->setText(ToQt(diff));
+}
+
+CTestSetup& CCalibrateDlg::TestOfSelector()
+{
+    if (m_pSelB->isChecked())
+        return m_testB;
+    if (m_pSelPair->isChecked())
+        return m_testPair;
+    return m_testA;
+}
+
+void CCalibrateDlg::ShowSelectedWaveform()
+{
+    if (m_pSelA->isChecked() || m_pSelB->isChecked() || m_pSelPair->isChecked())
+        ShowTestInPlot(TestOfSelector());
+}
+
+void CCalibrateDlg::ShowTestInPlot(CTestSetup& test)
+{
+    m_PlotView = BuildPlotView(test, TRUE);
+    ShowPlotView(m_PlotView, test);
+}
+
+void CCalibrateDlg::SetupPlotForTest(CTestSetup& test)
+{
+    m_PlotView = BuildPlotView(test, FALSE);
+    ShowPlotView(m_PlotView, test);
+}
+
+void CCalibrateDlg::ShowPlotView(const SPlotView&, const CTestSetup&) {}
+
+void CCalibrateDlg::SetupVerticalAxis(const CTestSetup& test, SPlotView& view)
+{
+    const double d = CTestSetup::GetVerticalScaleOhmsPerDiv(test.m_nVerticalScale);
+    view.dOhmsPerDiv = d;
+    int bottom = zant::TruncToInt(test.m_dNominalZ - 4.0 * d);
+    if (bottom <= 0)
+        bottom = 0;
+    view.dBottom = bottom;
+    view.dTop = bottom + 8.0 * d;
+    view.dUpperLimit = test.GetUpperLimit();
+    view.dLowerLimit = test.GetLowerLimit();
+    view.bIntermediate = test.m_bIntermediateToleranceActive;
+    view.verticalLabels.clear();
+    for (int k = 0; k < 8; ++k)
+    {
+        const double value = bottom + k * d;
+        view.verticalLabels.push_back(value > view.dTop || value < view.dBottom
+                                          ? std::string()
+                                          : zant::Format("%i", zant::TruncToInt(value)));
+    }
+    view.verticalLabels.push_back(LoadStr(IDS_OHMS));
+}
+
+CCalibrateDlg::SPlotView CCalibrateDlg::BuildPlotView(const CTestSetup& test, BOOL bTraces)
+{
+    SPlotView view;
+    SetupVerticalAxis(test, view);
+    const double fs = test.GetFullScale(5);
+    view.dFullScalePs = fs;
+    const double probe = CTestSetup::ConvertHorizontal(test.m_dProbeLength, test.m_nHorizontalUnits, 5, test.m_dVP);
+    for (int k = 0; k < 10; ++k)
+        view.horizontalLabels.push_back(zant::Format("%2.0f", probe + k * fs / 10.0));
+    view.horizontalLabels.push_back("ps");
+    view.dTestFrom = test.m_dTestFrom;
+    view.dTestTo = test.m_dTestTo;
+    view.dCursorFullScalePs =
+        CTestSetup::ConvertHorizontal(test.GetFullScale(test.m_nHorizontalUnits), test.m_nHorizontalUnits, 5,
+                                      test.m_dVP);
+    view.bTraces = bTraces;
+    if (bTraces)
+    {
+        view.nLimitStyle = test.m_nTestMethod == MethodAbsolute ? 1 : test.m_nTestMethod == MethodEnvelope ? 2 : 0;
+        view.nResultStatus = test.m_Result.m_nStatus;
+        view.readouts = FillReadouts(test);
+    }
+    return view;
+}
+
+std::vector<CCalibrateDlg::SReadout> CCalibrateDlg::FillReadouts(const CTestSetup& test)
+{
+    const CTestResult& r = test.m_Result;
+    auto value = [](double v)
+    {
+        if (v == 1000.0)
+            return LoadStr(IDS_N501);
+        if (v > 400.0)
+            return LoadStr(IDS_CAL_OPEN_CIRCUIT);
+        return zant::Format(LoadStr(IDS_CAL_READOUT_VALUE).c_str(), v);
+    };
+    std::string avg;
+    if (r.m_dMean == 1000.0)
+        avg = LoadStr(IDS_N501);
+    else if (r.m_dMean > 400.0)
+        avg = LoadStr(IDS_CAL_OPEN_CIRCUIT);
+    else
+    {
+        const double dev = Deviation(r.m_dMean, test.m_dNominalZ);
+        avg = zant::Format(LoadStr(IDS_CAL_READOUT_AVG).c_str(), r.m_dMean, dev >= 0.0 ? "+" : "-", std::fabs(dev));
+    }
+    std::string sd = r.m_dStdDev > 400.0 ? LoadStr(IDS_CAL_OPEN_CIRCUIT)
+                                         : zant::Format(LoadStr(IDS_CAL_READOUT_VALUE).c_str(), r.m_dStdDev);
+    return {{LoadStr(IDS_CAL_AVG), avg, r.m_nMeanStatus},
+            {LoadStr(IDS_CAL_SD), sd, r.m_nStdDevStatus},
+            {LoadStr(IDS_CAL_MAX), value(r.m_dMax), r.m_nMaxStatus},
+            {LoadStr(IDS_CAL_MIN), value(r.m_dMin), r.m_nMinStatus}};
+}
+
+void CCalibrateDlg::ShowNailList(int mask)
+{
+    m_pNailList->clear();
+    CCalPt* pt = m_pInstrument->FindCalPt(CCH(mask));
+    QStringList lines;
+    lines << ToQt(zant::Format(LoadStr(IDS_CAL_NAIL_HEAD).c_str(), pt->m_CH.GetName().c_str(), pt->GetNailCount(),
+                               m_pInstrument->GetCalRelaySerial()));
+    lines << ToQt(m_pInstrument->GetDeferredCalStartText());
+    for (const CCalNail& n : pt->m_Nails)
+        lines << ToQt(zant::Format(LoadStr(IDS_CAL_NAIL_LINE).c_str(), n.dZ, n.dVsrc, n.dVDUT));
+    m_pNailList->addItems(lines);
+}
+
+void CCalibrateDlg::ShowRelayCounts()
+{
+    for (int i = 0; i < 4; ++i)
+        m_pRelayCounts[i]->setText(ToQt(m_pInstrument->GetRelayCountText(CCH(1 << i))));
+    m_pRelaySerial->setText(ToQt(m_pInstrument->GetRelaySerialText()));
+}
+
+void CCalibrateDlg::ShowCalDue()
+{
+    m_pCalDue->setText(ToQt(zant::Format(LoadStr(IDS_CAL_DUE).c_str(), m_pInstrument->GetDeferredCalDueText().c_str())));
+}
+
+void CCalibrateDlg::ShowCableLengths(QListWidget& list)
+{
+    list.clear();
+    CZantUSB::Time t = 0;
+    m_pInstrument->GetCableCalTime(t);
+    list.addItem(ToQt(LearnTimeText(t)));
+    for (int i = 0; i < 4; ++i)
+    {
+        const CCH ch(1 << i);
+        list.addItem(ToQt(zant::Format(LoadStr(IDS_CAL_EOC_LINE).c_str(), ch.GetName().c_str(),
+                                       COrvinEngineeringFmt(m_pInstrument->GetChannelDelay(ch), "%1.3e").Format().c_str())));
+    }
+}
+
+void CCalibrateDlg::ShowPromptLines()
+{
+    const bool b12 = Pair12();
+    SetStatusLines({zant::Format(LoadStr(IDS_CAL_ATTACH).c_str(), m_dExactA, b12 ? 1 : 3),
+                    zant::Format(LoadStr(IDS_CAL_ATTACH).c_str(), m_dExactB, b12 ? 2 : 4), std::string(),
+                    LoadStr(IDS_CAL_PRESS_BUTTON)});
+}
+
+void CCalibrateDlg::SetStatusLines(const std::vector<std::string>& lines)
+{
+    m_pStatusList->clear();
+    QStringList items;
+    for (const std::string& l : lines)
+        items << ToQt(l);
+    m_pStatusList->addItems(items);
+}
+
+void CCalibrateDlg::AddStatusLine(const std::string& line)
+{
+    m_pStatusList->addItem(ToQt(line));
+}
+
+std::vector<std::string> CCalibrateDlg::GetStatusLines() const
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < m_pStatusList->count(); ++i)
+        lines.push_back(FromQt(m_pStatusList->item(i)->text()));
+    return lines;
+}
+
+void CCalibrateDlg::ShowHFValues()
+{
+    const bool bHF = m_pInstrument->HasHFPrecompensation() != FALSE;
+    m_pHFGroup->setVisible(bHF);
+    if (!bHF)
+        return;
+    m_editHFTime->SetValue(m_pInstrument->GetHFPrecompTime() * 1e12);
+    m_editHFGain->SetValue(m_pInstrument->GetHFPrecompGain());
+}
