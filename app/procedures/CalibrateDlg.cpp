@@ -4,7 +4,7 @@
 #include "app/procedures/CalReferenceTable.h"
 #include "app/procedures/CalResetDlg.h"
 #include "app/procedures/ProcedureWaitCursor.h"
-#include "app/views/StatusImageList.h"
+#include "app/images/StatusImageList.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"

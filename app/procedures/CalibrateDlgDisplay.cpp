@@ -4,7 +4,7 @@
 
 #include "app/QtText.h"
 #include "app/procedures/CalReferenceTable.h"
-#include "app/views/StatusImageList.h"
+#include "app/images/StatusImageList.h"
 #include "foundation/Numbers.h"
 #include "foundation/OrvinEngineeringFmt.h"
 #include "foundation/StringTable.h"

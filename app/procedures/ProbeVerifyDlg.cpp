@@ -1,7 +1,7 @@
 #include "app/procedures/ProbeVerifyDlg.h"
 
 #include "app/QtText.h"
-#include "app/views/StatusImageList.h"
+#include "app/images/StatusImageList.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"

@@ -1,7 +1,7 @@
 // The instrument's upkeep and the probe verification on the emulated instrument: memory,
 // serial, calibration date, the HF spinners, cable learning, the relay test, the relay-and-
 // cable tests, the probe verification with its append and the test loop's policy.
-#include "TestLoopFixture.h"
+#include "testloop/TestLoopFixture.h"
 
 #include "app/AppSettings.h"
 #include "app/procedures/CalReferenceTable.h"

@@ -1,6 +1,6 @@
 // The calibration logs in the per-user data folder: header, records after their time stamp,
 // the removal of a board's earlier records, a log that lost its header, and the check slots.
-#include "TestLoopFixture.h"
+#include "testloop/TestLoopFixture.h"
 
 #include "app/procedures/CalReferenceTable.h"
 #include "app/procedures/CalibrateDlg.h"

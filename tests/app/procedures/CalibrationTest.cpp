@@ -1,7 +1,7 @@
 // The calibration procedure on the emulated instrument: the reference airlines attached to
 // the emulated channels before each press, the table measured, validated and stored, the
 // check over every row, the logs, the display texts and a save that the memory refuses.
-#include "TestLoopFixture.h"
+#include "testloop/TestLoopFixture.h"
 
 #include "app/AppSettings.h"
 #include "app/procedures/CalReferenceTable.h"
