@@ -26,6 +26,8 @@ class CZant32App;
 class CZant32Doc;
 class CZant32View;
 class CZantSplitterWnd;
+class CZantView;
+struct SPaneServices;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -142,6 +144,11 @@ public:
     void SetCommandHandler(UINT id, std::function<void()> handler, std::function<void(QAction&)> update = {});
     void OnLogoff();
 
+    // The pane last focused or clicked (the test list at start); the commands the panes serve
+    // go to it.
+    CZantView* GetActivePane() const { return m_pActivePane; }
+    void SetActivePane(CZantView* pPane);
+
     // Writes the splitter proportions ("VerticalSplitPercent", "HorizontalSplitPercent").
     void SaveSplitterPercents();
 
@@ -189,10 +196,15 @@ private:
     void InstallTestLoopCommands();
     // The pass or fail signal of a result status.
     void SignalResult(int status);
+    // What the list panes are given of the program.
+    SPaneServices MakePaneServices();
+    // Commands that the active pane serves (Delete).
+    void InstallPaneCommands();
 
     CZant32App& m_app;
     CZant32Doc& m_doc;
     std::map<UINT, SCommand> m_Commands;
     std::map<UINT, QLabel*> m_StatusPanes;
     QLabel* m_pMessagePane = nullptr;
+    CZantView* m_pActivePane = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
 #include "app/views/StatusImageList.h"
+#include "app/views/ZantView.h"
 #include "emulator/EmulatorConfig.h"
 #include "foundation/FilePath.h"
 #include "foundation/FileVersionInfo.h"
@@ -115,6 +116,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
         return FALSE;
     m_pMainFrame->UpdateTitle();
+    InitialUpdateViews();
     // The file named on the command line, else the most recent one when it still exists.
     bool bFileNamed = false;
     for (int i = 1; i < args.size(); ++i)
@@ -442,8 +444,16 @@ BOOL CZant32App::OpenDocumentFile(const std::string& path)
         return FALSE;
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitle();
-    m_pDocument->UpdateAllViews(nullptr, HintRebuild);
+    InitialUpdateViews();
     return TRUE;
+}
+
+void CZant32App::InitialUpdateViews()
+{
+    // A pane may leave the document while it sets itself up: walk a copy.
+    const std::vector<CZantView*> views = m_pDocument->GetViews();
+    for (CZantView* view : views)
+        view->OnInitialUpdate();
 }
 
 // --- commands -----------------------------------------------------------------------------
@@ -457,7 +467,7 @@ void CZant32App::OnFileNew()
     m_pDocument->OnNewDocument();
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitle();
-    m_pDocument->UpdateAllViews(nullptr, HintRebuild);
+    InitialUpdateViews();
 }
 
 void CZant32App::OnFileOpen()

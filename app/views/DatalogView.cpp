@@ -1,6 +1,6 @@
 #include "app/views/DatalogView.h"
 
-CDatalogView::CDatalogView(QWidget* parent) : CZantView(parent)
+CDatalogView::CDatalogView(SPaneServices services, QWidget* parent) : CZantView(parent), m_Services(std::move(services))
 {
     setObjectName("DatalogView");
     SetFrameLook(715, 716, "Datalog");

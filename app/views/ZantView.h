@@ -1,10 +1,11 @@
 #pragma once
 // A pane of the board document: the document lists its panes and tells each of them what
 // changed (UpdateHint); the pane shows the document's data and owns only display state.
+#include "app/document/UpdateHint.h"
+
 #include <QWidget>
 
 class CZant32Doc;
-class CUpdateHintObject;
 
 class CZantView : public QWidget
 {
@@ -19,6 +20,14 @@ public:
 
     // A change of the document; sender is the pane that caused it (or nullptr).
     virtual void OnUpdate(CZantView* pSender, int nHint, const CUpdateHintObject* pHint);
+    // A new or opened board: the pane sets itself up for it; by default a full rebuild.
+    virtual void OnInitialUpdate() { OnUpdate(nullptr, HintRebuild, nullptr); }
+
+    // A main-window command that the pane serves while it is the active pane: TRUE when the
+    // pane handled it.
+    virtual bool OnCommand(unsigned nId) { return false; }
+    // TRUE when the pane serves the command; bEnabled then says whether it may run now.
+    virtual bool OnUpdateCommand(unsigned nId, bool& bEnabled) const { return false; }
 
     // Hints received so far, newest last (display state of the pane frame; the pane's own
     // content reacts in its OnUpdate).

@@ -1,6 +1,7 @@
 #pragma once
 // The table model under a report list: it holds no cells, it asks its owner (a pane) for
-// every cell text, and it paints the cells on the background colour its list sets.
+// every cell text and row picture, and it paints the cells on the background and in the text
+// colour its owner sets. Rows can be added and taken away without asking for the others again.
 #include "foundation/Types.h"
 
 #include <QAbstractTableModel>
@@ -15,6 +16,7 @@ class COrvinListModel : public QAbstractTableModel
 
 public:
     using CellSource = std::function<QString(int row, int column)>;
+    using PictureSource = std::function<QVariant(int row)>;
 
     explicit COrvinListModel(QObject* parent = nullptr);
 
@@ -22,8 +24,18 @@ public:
     void SetCellSource(CellSource source);
     // The number of rows the owner holds; every cell is asked for again.
     void SetRowCount(int rows);
+    // The picture in front of a row's first cell (a null source: none).
+    void SetPictureSource(PictureSource source);
     // The cell background; an invalid colour leaves the view's own.
     void SetBackground(const QColor& colour);
+    // The cell text colour; an invalid colour leaves the view's own.
+    void SetForeground(const QColor& colour);
+    // count rows come in front of row first (first = the row count: at the end).
+    void InsertRows(int first, int count);
+    // Rows first .. first + count - 1 go.
+    void RemoveRows(int first, int count);
+    // The cells of rows first .. last are asked for again when next drawn.
+    void RedrawRows(int first, int last);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -33,6 +45,8 @@ public:
 private:
     QStringList m_titles;
     CellSource m_source;
+    PictureSource m_picture;
     int m_nRows = 0;
     QColor m_background;
+    QColor m_foreground;
 };
