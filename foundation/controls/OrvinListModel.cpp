@@ -103,3 +103,11 @@ QVariant COrvinListModel::headerData(int section, Qt::Orientation orientation, i
         return m_titles[section];
     return QAbstractTableModel::headerData(section, orientation, role);
 }
+
+Qt::ItemFlags COrvinListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_nSelectableRows >= 0 && index.row() >= m_nSelectableRows)
+        f &= ~Qt::ItemIsSelectable;
+    return f;
+}

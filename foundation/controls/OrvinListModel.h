@@ -36,17 +36,21 @@ public:
     void RemoveRows(int first, int count);
     // The cells of rows first .. last are asked for again when next drawn.
     void RedrawRows(int first, int last);
+    // Only rows below nRows can be selected (-1: every row).
+    void SetSelectableRows(int nRows) { m_nSelectableRows = nRows; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     QStringList m_titles;
     CellSource m_source;
     PictureSource m_picture;
     int m_nRows = 0;
+    int m_nSelectableRows = -1;
     QColor m_background;
     QColor m_foreground;
 };
