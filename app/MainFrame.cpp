@@ -8,6 +8,7 @@
 #include "app/document/Zant32Doc.h"
 #include "app/views/AppBitmaps.h"
 #include "app/commands/CommandIds.h"
+#include "app/printing/AppPrinter.h"
 #include "app/views/DatalogView.h"
 #include "app/views/PaneServices.h"
 #include "app/views/WaveformView.h"
@@ -224,7 +225,18 @@ SPaneServices CMainFrame::MakePaneServices()
     s.startTest = [this] { StartTest(); };
     s.frameCommand = [this](UINT id) { return GetCommand(id); };
     s.updateCommands = [this] { UpdateIdleState(); };
+    s.getPrinter = [this] { return &GetPrinter(); };
+    s.setPrintPane = [this](int nPane) { m_nPrintPane = nPane; };
+    s.getStationId = [this] { return m_app.m_strStationID; };
+    s.getInstrumentSerial = [this] { return GetSerialNumberText(); };
     return s;
+}
+
+CAppPrinter& CMainFrame::GetPrinter()
+{
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<CAppPrinter>();
+    return *m_pPrinter;
 }
 
 void CMainFrame::InstallPaneCommands()

@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+class CAppPrinter;
 class CDatalogView;
 class CTestResult;
 class CTestSetup;
@@ -147,6 +149,8 @@ public:
     // The pane last focused or clicked (the test list at start); the commands the panes serve
     // go to it.
     CZantView* GetActivePane() const { return m_pActivePane; }
+    // The application's printer, made when first asked for.
+    CAppPrinter& GetPrinter();
     void SetActivePane(CZantView* pPane);
 
     // Writes the splitter proportions ("VerticalSplitPercent", "HorizontalSplitPercent").
@@ -207,4 +211,5 @@ private:
     std::map<UINT, QLabel*> m_StatusPanes;
     QLabel* m_pMessagePane = nullptr;
     CZantView* m_pActivePane = nullptr;
+    std::unique_ptr<CAppPrinter> m_pPrinter;
 };

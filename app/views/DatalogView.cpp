@@ -5,6 +5,9 @@
 #include "app/document/DatalogLine.h"
 #include "app/document/DatalogUpdateHint.h"
 #include "app/document/Zant32Doc.h"
+#include "app/printing/AppPrinter.h"
+#include "app/printing/ListPrintout.h"
+#include "app/printing/PrintRoad.h"
 #include "app/views/ColumnManipulator.h"
 #include "app/views/ListPaneColumns.h"
 #include "app/views/PropertiesPage.h"
@@ -701,8 +704,8 @@ QMenu* CDatalogView::CreateContextMenu()
     build.Separator();
     build.Frame(ID_DATALOG_EXPORT_AS_CSV);
     build.Separator();
-    build.Pane(ID_PANE_PRINT, {}, false);
-    build.Pane(ID_PANE_PRINT_PREVIEW, {}, false);
+    build.Pane(ID_PANE_PRINT, [this] { OnPanePrint(); });
+    build.Pane(ID_PANE_PRINT_PREVIEW, [this] { OnPanePrintPreview(); });
     build.Frame(ID_FILE_PRINT_SETUP);
     build.Separator();
     build.Pane(ID_DATALOG_SELECT_COLUMNS, [this] { SelectColumns(); });
@@ -717,4 +720,58 @@ void CDatalogView::OnContextMenu(const QPoint& globalPos)
     QMenu* menu = CreateContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
+}
+
+void CDatalogView::OnPanePrint()
+{
+    m_PrintInfo.Reset();
+    PrintDirect();
+}
+
+void CDatalogView::OnPanePrintPreview()
+{
+    m_PrintInfo.Reset();
+    // The preview's own print, and Ctrl+P, print this pane.
+    if (m_Services.setPrintPane)
+        m_Services.setPrintPane(1);
+    CAppPrinter* printer = m_Services.getPrinter ? m_Services.getPrinter() : nullptr;
+    if (!printer)
+    {
+        CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const std::unique_ptr<CListPrintout> printout = MakePrintout();
+    CPrintRoad::Preview(*printout, *printer, this);
+}
+
+void CDatalogView::PrintDirect()
+{
+    CAppPrinter* printer = m_Services.getPrinter ? m_Services.getPrinter() : nullptr;
+    if (!printer)
+    {
+        CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const std::unique_ptr<CListPrintout> printout = MakePrintout();
+    CPrintRoad::Print(*printout, *printer);
+}
+
+std::unique_ptr<CListPrintout> CDatalogView::MakePrintout() const
+{
+    CListPrintout::SSource s;
+    CListPaneColumns::FillPrintSource(s, *m_pList, m_arrColumns, m_PrintInfo, m_Services, GetDocument());
+    // The file's records as shown, sort order included; waiting records are not printed.
+    s.nItems = std::min(FileCount(), static_cast<int>(m_arrRowOrder.size()));
+    const CZant32Doc* doc = GetDocument();
+    auto record = [this, doc](int item) -> const CDatalogLine&
+    { return doc->m_DatalogLines[static_cast<std::size_t>(m_arrRowOrder[static_cast<std::size_t>(item)])]; };
+    s.isSelected = [record](int item) { return record(item).m_bSelected != 0; };
+    s.cellText = [this, record](int item, int position) { return GetCellText(record(item), position); };
+    s.bitmapId = [record](int item) -> UINT
+    {
+        const CDatalogLine& line = record(item);
+        const int status = line.GetFieldInt(16);
+        return status > 0 ? static_cast<UINT>(GetTestStatusBitmapId(status, line.GetFieldInt(42))) : 0u;
+    };
+    return std::make_unique<CListPrintout>(std::move(s));
 }

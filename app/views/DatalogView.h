@@ -5,6 +5,7 @@
 // its record's fields when drawn, so a datalog of a million records costs nothing until shown.
 // The records' selected flags are the truth; the pane deletes whole boards from the file
 // (administrator), exports its rows as CSV and shows the file's properties.
+#include "app/printing/ExtendedPrintInformation.h"
 #include "app/views/PaneServices.h"
 #include "app/views/ZantView.h"
 #include "foundation/Types.h"
@@ -13,10 +14,12 @@
 #include <QPixmap>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CDatalogLine;
+class CListPrintout;
 class COrvinListCtrl;
 class QMenu;
 
@@ -71,11 +74,20 @@ public:
     QMenu* CreateContextMenu();
     void OnContextMenu(const QPoint& globalPos);
 
+    // The pane's own Print and Print Preview: every item, no comment. PrintDirect prints with
+    // the options as they are (the Print dialog's and Ctrl+P's road).
+    void OnPanePrint();
+    void OnPanePrintPreview();
+    void PrintDirect();
+    // The printout of the pane with its present options.
+    std::unique_ptr<CListPrintout> MakePrintout() const;
+
     COrvinListCtrl* List() const { return m_pList; }
 
     int m_nSortOrder = SortCreationOrder; // written by the main window's Sort commands
     std::vector<UINT> m_arrColumns;       // the shown column ids in display order
     BOOL m_bInitialised = FALSE;
+    CExtendedPrintInformation m_PrintInfo;
     int m_nShownPendingLines = 0;    // waiting records the list has rows for
     std::vector<int> m_arrRowOrder;  // row r < n shows file record m_arrRowOrder[r]
 

@@ -3,7 +3,10 @@
 #include "app/AppSettings.h"
 #include "app/QtText.h"
 #include "app/commands/CommandIds.h"
+#include "app/document/Zant32Doc.h"
+#include "app/printing/ExtendedPrintInformation.h"
 #include "app/views/ColumnManipulator.h"
+#include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
 #include "foundation/RegWrap.h"
 #include "foundation/StringTable.h"
@@ -11,6 +14,8 @@
 #include "resources/StringIds.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QLocale>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -100,6 +105,33 @@ void CListPaneColumns::ApplyColours(COrvinListCtrl& list, const SPaneServices& s
     QPalette pal = list.palette();
     pal.setColor(QPalette::Text, text);
     list.setPalette(pal);
+}
+
+void CListPaneColumns::FillPrintSource(CListPrintout::SSource& s, const COrvinListCtrl& list,
+                                       const std::vector<UINT>& columns, const CExtendedPrintInformation& options,
+                                       const SPaneServices& services, const CZant32Doc* doc)
+{
+    s.pList = &list;
+    s.columns = columns;
+    s.bPrintAll = options.PrintAll;
+    s.comment = options.Comment;
+    s.pFont = services.pFont;
+    s.captions = services.getCaptions ? services.getCaptions() : ColumnCaptions();
+    if (doc)
+    {
+        s.header = {doc->m_strCustomer,
+                    doc->m_strBoardType,
+                    doc->m_strPartNumber,
+                    doc->m_strRevisionNumber,
+                    doc->FormatTimestamp(),
+                    FromQt(QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat)),
+                    services.getStationId ? services.getStationId() : std::string(),
+                    doc->GetPathName(),
+                    doc->GetDatalogFilePath(TRUE)};
+    }
+    const std::string serial = services.getInstrumentSerial ? services.getInstrumentSerial() : std::string();
+    s.versionLine = zant::Format(LoadStr(IDS_PRINT_VERSION_LINE).c_str(), LoadStr(IDS_ORVIN_VIDOZ9I).c_str(),
+                                 CFileVersionInfo().GetProductVersion().c_str(), serial.c_str());
 }
 
 // --- context menus --------------------------------------------------------------------------

@@ -2,13 +2,16 @@
 // What the two list panes do alike: the report list's set-up, the column ids and widths in the
 // settings, the columns headed by their catalogue names, the pane colours, and the context
 // menus made of the pane's own items and the main window's commands.
+#include "app/printing/ListPrintout.h"
 #include "app/views/PaneServices.h"
 #include "foundation/Types.h"
 
 #include <functional>
 #include <vector>
 
+class CExtendedPrintInformation;
 class COrvinListCtrl;
+class CZant32Doc;
 class QMenu;
 class QWidget;
 
@@ -31,6 +34,12 @@ public:
 
     // Background and text colour from the scheme items.
     static void ApplyColours(COrvinListCtrl& list, const SPaneServices& services, UINT nBackgroundId, UINT nTextId);
+
+    // The parts of a list printout that both panes fill alike: the list and its columns, the
+    // options, the page header's values, font, captions and the version line.
+    static void FillPrintSource(CListPrintout::SSource& source, const COrvinListCtrl& list,
+                                const std::vector<UINT>& columns, const CExtendedPrintInformation& options,
+                                const SPaneServices& services, const CZant32Doc* doc);
 
     // Fills a context menu: the pane's own items and the main window's commands.
     class MenuBuilder

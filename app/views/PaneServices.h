@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class CAppPrinter;
 class CStatusImageList;
 class QAction;
 class QFont;
@@ -31,4 +32,11 @@ struct SPaneServices
     std::function<QAction*(UINT nId)> frameCommand;
     // Runs the enable and tick rules of the main window's commands.
     std::function<void()> updateCommands;
+    // The application's printer (nullptr: none), and the printout that the preview's print
+    // and Ctrl+P print (0 waveform, 1 datalog, 2 test list).
+    std::function<CAppPrinter*()> getPrinter;
+    std::function<void(int nPane)> setPrintPane;
+    // For the printed page: the station's identifier and the instrument's serial number text.
+    std::function<std::string()> getStationId;
+    std::function<std::string()> getInstrumentSerial;
 };

@@ -5,6 +5,9 @@
 #include "app/QtText.h"
 #include "app/commands/CommandIds.h"
 #include "app/document/Zant32Doc.h"
+#include "app/printing/AppPrinter.h"
+#include "app/printing/ListPrintout.h"
+#include "app/printing/PrintRoad.h"
 #include "app/views/ColumnManipulator.h"
 #include "app/views/DisplayTab.h"
 #include "app/views/ListPaneColumns.h"
@@ -528,8 +531,8 @@ QMenu* CZant32View::CreateContextMenu()
     build.Separator();
     build.Frame(ID_BOARD_CLEAR_ALL_WAVEFORMS);
     build.Separator();
-    build.Pane(ID_PANE_PRINT, {}, false);
-    build.Pane(ID_PANE_PRINT_PREVIEW, {}, false);
+    build.Pane(ID_PANE_PRINT, [this] { OnPanePrint(); });
+    build.Pane(ID_PANE_PRINT_PREVIEW, [this] { OnPanePrintPreview(); });
     build.Frame(ID_FILE_PRINT_SETUP);
     build.Separator();
     build.Pane(ID_TESTLIST_SELECT_COLUMNS, [this] { SelectColumns(); });
@@ -544,4 +547,55 @@ void CZant32View::OnContextMenu(const QPoint& globalPos)
     QMenu* menu = CreateContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
+}
+
+void CZant32View::OnPanePrint()
+{
+    m_PrintInfo.Reset();
+    PrintDirect();
+}
+
+void CZant32View::OnPanePrintPreview()
+{
+    m_PrintInfo.Reset();
+    // The preview's own print, and Ctrl+P, print this pane.
+    if (m_Services.setPrintPane)
+        m_Services.setPrintPane(2);
+    CAppPrinter* printer = m_Services.getPrinter ? m_Services.getPrinter() : nullptr;
+    if (!printer)
+    {
+        CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const std::unique_ptr<CListPrintout> printout = MakePrintout();
+    CPrintRoad::Preview(*printout, *printer, this);
+}
+
+void CZant32View::PrintDirect()
+{
+    CAppPrinter* printer = m_Services.getPrinter ? m_Services.getPrinter() : nullptr;
+    if (!printer)
+    {
+        CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const std::unique_ptr<CListPrintout> printout = MakePrintout();
+    CPrintRoad::Print(*printout, *printer);
+}
+
+std::unique_ptr<CListPrintout> CZant32View::MakePrintout() const
+{
+    CListPrintout::SSource s;
+    CListPaneColumns::FillPrintSource(s, *m_pList, m_arrColumns, m_PrintInfo, m_Services, GetDocument());
+    s.nItems = TestCount();
+    const CZant32Doc* doc = GetDocument();
+    s.isSelected = [doc](int item) { return doc->m_Tests[static_cast<std::size_t>(item)]->m_bSelected != 0; };
+    s.cellText = [this, doc](int item, int position)
+    { return GetCellText(*doc->m_Tests[static_cast<std::size_t>(item)], position); };
+    s.bitmapId = [doc](int item) -> UINT
+    {
+        const CTestResult& r = doc->m_Tests[static_cast<std::size_t>(item)]->m_Result;
+        return r.m_bHasResult ? static_cast<UINT>(GetTestStatusBitmapId(r.GetStatus(), r.m_nSpreadStatus)) : 0u;
+    };
+    return std::make_unique<CListPrintout>(std::move(s));
 }

@@ -4,16 +4,19 @@
 // document's selection flags and current test are the truth: the list's selection follows them
 // and a click writes them back (a single click makes its test current). Double-click starts the
 // current test; the pane also deletes tests, chooses its columns and shows the file's properties.
+#include "app/printing/ExtendedPrintInformation.h"
 #include "app/views/PaneServices.h"
 #include "app/views/ZantView.h"
 #include "foundation/Types.h"
 
 #include <QItemSelection>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CDisplayTab;
+class CListPrintout;
 class COrvinListCtrl;
 class CTestSetup;
 class QMenu;
@@ -56,11 +59,20 @@ public:
     QMenu* CreateContextMenu();
     void OnContextMenu(const QPoint& globalPos);
 
+    // The pane's own Print and Print Preview: every item, no comment. PrintDirect prints with
+    // the options as they are (the Print dialog's and Ctrl+P's road).
+    void OnPanePrint();
+    void OnPanePrintPreview();
+    void PrintDirect();
+    // The printout of the pane with its present options.
+    std::unique_ptr<CListPrintout> MakePrintout() const;
+
     COrvinListCtrl* List() const { return m_pList; }
     CDisplayTab* Tab() const { return m_pTab; }
 
     std::vector<UINT> m_arrColumns; // the shown column ids in display order
     BOOL m_bInitialised = FALSE;    // widths are saved only once set
+    CExtendedPrintInformation m_PrintInfo; // options of the next printout
 
 protected:
     void paintEvent(QPaintEvent* event) override;
