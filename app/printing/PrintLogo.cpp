@@ -20,7 +20,7 @@ QImage CPrintLogo::Draw()
     p.drawEllipse(QRectF(20, 21, 28, 28));
     p.setPen(QColor(0, 70, 150));
     QFont font("Sans", 22, QFont::Bold);
-    font.setPixelSize(30);
+    font.setPixelSize(24);
     p.setFont(font);
     p.drawText(QRectF(72, 0, 210, 70), Qt::AlignLeft | Qt::AlignVCenter, ToQt(LoadStr(IDS_ORVIN_VIDOZ9I)));
     return logo;

@@ -105,6 +105,7 @@ CDatalogView::CDatalogView(SPaneServices services, QWidget* parent)
     COrvinListModel& model = m_pList->ListModel();
     model.SetSelectableRows(0);
     model.SetCellSource([this](int row, int column) { return ToQt(GetRowText(row, column)); });
+    model.SetTextSource([this](int row, int column) { return GetRowText(row, column); });
     model.SetPictureSource(
         [this](int row) -> QVariant
         {
@@ -232,7 +233,7 @@ void CDatalogView::FullRebuild()
 
 void CDatalogView::SaveColumnWidths()
 {
-    CListPaneColumns::SaveWidths(*m_pList, m_arrBuiltColumns, kWidthsSubkey);
+    CListPaneColumns::SaveWidths(*m_pList, m_arrBuiltColumns, kWidthsSubkey, m_SavedWidths);
 }
 
 void CDatalogView::ApplyColours()
@@ -432,15 +433,17 @@ std::string CDatalogView::GetCellText(const CDatalogLine& record, int position) 
     if (position < 0 || position >= static_cast<int>(m_arrColumns.size()))
         return std::string();
     const CFields f(record);
-    const int status = f.Int(16);
-    const bool result = status != 0 && status != CFields::kNone;
-    const bool differential = f.Int(10) == 1;
-    const bool lpe = f.Int(9) == 3;
-    const bool lpe2 = f.Int(51) == 1;
-    const bool crosstalk = differential && f.Int(50) == 1;
+    // The conditions are read from their fields only where a column needs them.
+    auto status = [&f] { return f.Int(16); };
+    auto resultOf = [](int s) { return s != 0 && s != CFields::kNone; };
+    auto resultFn = [&] { return resultOf(status()); };
+    auto differentialFn = [&f] { return f.Int(10) == 1; };
+    auto lpeFn = [&f] { return f.Int(9) == 3; };
+    auto lpe2Fn = [&f] { return f.Int(51) == 1; };
     const std::string unknown = LoadStr(IDS_N501);
     const std::string none;
     const UINT id = m_arrColumns[static_cast<std::size_t>(position)];
+    auto crosstalkFn = [&] { return differentialFn() && f.Int(50) == 1; };
     switch (id)
     {
     case 2:
@@ -473,42 +476,42 @@ std::string CDatalogView::GetCellText(const CDatalogLine& record, int position) 
     case 17:
     case 18:
     case 19:
-        return result ? f.Text(static_cast<int>(id) + 1) : none;
+        return resultFn() ? f.Text(static_cast<int>(id) + 1) : none;
     case 20:
     case 21:
-        return result && differential ? f.Text(static_cast<int>(id) + 1) : none;
+        return resultFn() && differentialFn() ? f.Text(static_cast<int>(id) + 1) : none;
     case 22:
-        return result && differential ? f.Text(64) : none;
+        return resultFn() && differentialFn() ? f.Text(64) : none;
     case 23:
     case 24:
     case 25:
         return f.Text(static_cast<int>(id) + 16);
     case 26:
-        return differential ? f.Text(43) + "%" : none;
+        return differentialFn() ? f.Text(43) + "%" : none;
     case 27:
-        return result && differential ? f.Text(44) + "%" : none;
+        return resultFn() && differentialFn() ? f.Text(44) + "%" : none;
     case 28:
         return f.Text(45);
     case 29:
-        return result && differential ? f.Text(46) : none;
+        return resultFn() && differentialFn() ? f.Text(46) : none;
     case 30:
-        return crosstalk ? f.Text(49) : none;
+        return crosstalkFn() ? f.Text(49) : none;
     case 31:
-        return crosstalk ? LoadStr(IDS_YES) : none;
+        return crosstalkFn() ? LoadStr(IDS_YES) : none;
     case 32:
-        return LoadStr(lpe2 ? IDS_YES : IDS_NO);
+        return LoadStr(lpe2Fn() ? IDS_YES : IDS_NO);
     case 33:
     case 34:
-        return lpe ? f.Text(static_cast<int>(id) + 19) : none;
+        return lpeFn() ? f.Text(static_cast<int>(id) + 19) : none;
     case 36:
     case 37:
-        return lpe ? f.Text(static_cast<int>(id) + 18) : none;
+        return lpeFn() ? f.Text(static_cast<int>(id) + 18) : none;
     case 38:
-        return lpe2 ? f.Text(56) : none;
+        return lpe2Fn() ? f.Text(56) : none;
     case 39:
-        return lpe && result ? f.Text(57) : none;
+        return lpeFn() && resultFn() ? f.Text(57) : none;
     case 40:
-        return lpe && lpe2 && result ? f.Text(58) : none;
+        return lpeFn() && lpe2Fn() && resultFn() ? f.Text(58) : none;
     case 41:
         return Choice(f.Int(59), {IDS_DEFAULT_445, IDS_USER, IDS_NORMALIZED}, unknown);
     case 42:
@@ -526,17 +529,17 @@ std::string CDatalogView::GetCellText(const CDatalogLine& record, int position) 
     case 46:
         return f.Text(65);
     case 47:
-        return result ? f.Text(66) : none;
+        return resultFn() ? f.Text(66) : none;
     case 62:
         return f.Text(1);
     case 63:
         return f.Text(37);
     case 64:
-        if (!result)
+        if (!resultFn())
             return none;
-        return Choice(status, {IDS_N501, IDS_PASS_306, IDS_INTERMEDIATE_765, IDS_FAIL_307}, unknown);
+        return Choice(status(), {IDS_N501, IDS_PASS_306, IDS_INTERMEDIATE_765, IDS_FAIL_307}, unknown);
     case 65:
-        return result ? f.Text(38) : none;
+        return resultFn() ? f.Text(38) : none;
     case 66:
     {
         const int group = f.Int(42);

@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDatalogLine;
@@ -111,6 +112,7 @@ private:
     SPaneServices m_Services;
     COrvinListCtrl* m_pList = nullptr;
     std::vector<UINT> m_arrBuiltColumns;
+    std::vector<std::pair<UINT, int>> m_SavedWidths; // what SaveColumnWidths wrote last
     bool m_bShowingSelection = false;
     mutable std::array<QPixmap, 16> m_WaitingImages; // status picture with the overlay, made once
 };

@@ -83,15 +83,22 @@ void CListPaneColumns::BuildColumns(COrvinListCtrl& list, const std::vector<UINT
     }
 }
 
-void CListPaneColumns::SaveWidths(const COrvinListCtrl& list, const std::vector<UINT>& builtIds, const char* widthsSubkey)
+void CListPaneColumns::SaveWidths(const COrvinListCtrl& list, const std::vector<UINT>& builtIds, const char* widthsSubkey,
+                                  SavedWidths& lastSaved)
 {
+    const int shown = std::min(list.horizontalHeader()->count(), static_cast<int>(builtIds.size()));
+    SavedWidths widths;
+    for (int i = 0; i < shown; ++i)
+        widths.emplace_back(builtIds[static_cast<std::size_t>(i)], list.horizontalHeader()->sectionSize(i));
+    // Every write of the settings reaches the disk: an unchanged set is not written again.
+    if (widths == lastSaved)
+        return;
     CRegWrap settings(CAppSettings::kSettingsKey, HKEY_CURRENT_USER);
     settings.DeleteKey(widthsSubkey);
     CRegWrap reg(CAppSettings::SubKey(widthsSubkey).c_str(), HKEY_CURRENT_USER);
-    const int shown = std::min(list.horizontalHeader()->count(), static_cast<int>(builtIds.size()));
-    for (int i = 0; i < shown; ++i)
-        reg.WriteDWORD(zant::Format("Column%u", builtIds[static_cast<std::size_t>(i)]).c_str(),
-                       static_cast<DWORD>(list.horizontalHeader()->sectionSize(i)));
+    for (const auto& [id, width] : widths)
+        reg.WriteDWORD(zant::Format("Column%u", id).c_str(), static_cast<DWORD>(width));
+    lastSaved = std::move(widths);
 }
 
 void CListPaneColumns::ApplyColours(COrvinListCtrl& list, const SPaneServices& services, UINT nBackgroundId,

@@ -7,6 +7,7 @@
 #include "foundation/Types.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CExtendedPrintInformation;
@@ -29,8 +30,12 @@ public:
     // stored width below nMinWidth becomes the header text's width plus nMinWidth.
     static void BuildColumns(COrvinListCtrl& list, const std::vector<UINT>& ids, const char* widthsSubkey,
                              int nMinWidth, const SPaneServices& services);
-    // Replaces widthsSubkey by the widths of the shown columns under the ids they were built for.
-    static void SaveWidths(const COrvinListCtrl& list, const std::vector<UINT>& builtIds, const char* widthsSubkey);
+    // The widths a pane last wrote, by column id.
+    using SavedWidths = std::vector<std::pair<UINT, int>>;
+    // Replaces widthsSubkey by the widths of the shown columns under the ids they were built for;
+    // nothing is written when they are what the pane wrote last (lastSaved).
+    static void SaveWidths(const COrvinListCtrl& list, const std::vector<UINT>& builtIds, const char* widthsSubkey,
+                           SavedWidths& lastSaved);
 
     // Background and text colour from the scheme items.
     static void ApplyColours(COrvinListCtrl& list, const SPaneServices& services, UINT nBackgroundId, UINT nTextId);

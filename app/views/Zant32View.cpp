@@ -64,6 +64,7 @@ CZant32View::CZant32View(SPaneServices services, QWidget* parent)
 
     COrvinListModel& model = m_pList->ListModel();
     model.SetCellSource([this](int row, int column) { return ToQt(GetRowText(row, column)); });
+    model.SetTextSource([this](int row, int column) { return GetRowText(row, column); });
     model.SetPictureSource(
         [this](int row) -> QVariant
         {
@@ -166,7 +167,7 @@ void CZant32View::RebuildColumns()
 
 void CZant32View::SaveColumnWidths()
 {
-    CListPaneColumns::SaveWidths(*m_pList, m_arrBuiltColumns, kWidthsSubkey);
+    CListPaneColumns::SaveWidths(*m_pList, m_arrBuiltColumns, kWidthsSubkey, m_SavedWidths);
 }
 
 void CZant32View::ReloadRows()

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDisplayTab;
@@ -91,6 +92,7 @@ private:
     SPaneServices m_Services;
     CDisplayTab* m_pTab = nullptr;
     COrvinListCtrl* m_pList = nullptr;
-    std::vector<UINT> m_arrBuiltColumns; // the ids the list's columns were made for
+    std::vector<UINT> m_arrBuiltColumns;             // the ids the list's columns were made for
+    std::vector<std::pair<UINT, int>> m_SavedWidths; // what SaveColumnWidths wrote last
     bool m_bShowingSelection = false;    // the list's selection is being set from the document
 };

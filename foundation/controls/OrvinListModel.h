@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 class COrvinListModel : public QAbstractTableModel
 {
@@ -17,6 +18,7 @@ class COrvinListModel : public QAbstractTableModel
 public:
     using CellSource = std::function<QString(int row, int column)>;
     using PictureSource = std::function<QVariant(int row)>;
+    using TextSource = std::function<std::string(int row, int column)>;
 
     explicit COrvinListModel(QObject* parent = nullptr);
 
@@ -24,6 +26,10 @@ public:
     void SetCellSource(CellSource source);
     // The number of rows the owner holds; every cell is asked for again.
     void SetRowCount(int rows);
+    // The cell texts as the owner keeps them (Windows-1252 bytes), for exports that need no
+    // display strings; without one the display texts are taken.
+    void SetTextSource(TextSource source) { m_text = std::move(source); }
+    const TextSource& GetTextSource() const { return m_text; }
     // The picture in front of a row's first cell (a null source: none).
     void SetPictureSource(PictureSource source);
     // The cell background; an invalid colour leaves the view's own.
@@ -49,6 +55,7 @@ private:
     QStringList m_titles;
     CellSource m_source;
     PictureSource m_picture;
+    TextSource m_text;
     int m_nRows = 0;
     int m_nSelectableRows = -1;
     QColor m_background;
