@@ -252,15 +252,14 @@ void CDatalogView::UpdateRowOrder()
 {
     CZant32Doc* doc = GetDocument();
     const int n = FileCount();
-    if (static_cast<int>(m_arrRowOrder.size()) != n)
-    {
-        m_arrRowOrder.assign(static_cast<std::size_t>(n), 0);
-        m_arrRowOrder.shrink_to_fit();
-    }
     if (doc && m_nSortOrder == SortBySerial)
+    {
         SortRowsBySerial(doc->m_DatalogLines, doc->GetTestCount(), m_arrRowOrder);
-    else
-        std::iota(m_arrRowOrder.begin(), m_arrRowOrder.end(), 0);
+        return;
+    }
+    // Resized in place (appended records do not move the others), then row r is record r.
+    m_arrRowOrder.resize(static_cast<std::size_t>(n));
+    std::iota(m_arrRowOrder.begin(), m_arrRowOrder.end(), 0);
 }
 
 void CDatalogView::SortRowsBySerial(const std::vector<CDatalogLine>& lines, int nTests, std::vector<int>& order)
