@@ -9,7 +9,9 @@
 #include "app/commands/CommandIds.h"
 #include "app/document/Zant32Doc.h"
 #include "app/images/AppBitmaps.h"
+#include "app/printing/AppPrinter.h"
 #include "app/views/DatalogView.h"
+#include "app/views/PaneServices.h"
 #include "app/views/WaveformView.h"
 #include "app/views/Zant32View.h"
 #include "foundation/FileVersionInfo.h"
@@ -180,8 +182,8 @@ bool CMainFrame::OnCreateClient()
     m_wndSplitterInner->m_nPercent[0] = static_cast<int>(CAppSettings::GetDWORD("HorizontalSplitPercent", 20));
     m_wndSplitterInner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
-    m_pDatalogView = new CDatalogView(m_wndSplitterOuter);
-    m_pTestListView = new CZant32View(m_wndSplitterInner);
+    m_pDatalogView = new CDatalogView(MakePaneServices(), m_wndSplitterOuter);
+    m_pTestListView = new CZant32View(MakePaneServices(), m_wndSplitterInner);
     m_pWaveformView = new CWaveformView(m_wndSplitterInner);
     m_wndSplitterInner->addWidget(m_pTestListView);
     m_wndSplitterInner->addWidget(m_pWaveformView);
@@ -193,7 +195,81 @@ bool CMainFrame::OnCreateClient()
     m_pTestListView->SetDocument(&m_doc);
     m_pDatalogView->SetDocument(&m_doc);
     m_pWaveformView->SetDocument(&m_doc);
+
+    // The pane that gets the focus becomes the active one.
+    m_pActivePane = m_pTestListView;
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now)
+            {
+                for (QWidget* w = now; w; w = w->parentWidget())
+                    if (auto* pane = qobject_cast<CZantView*>(w))
+                    {
+                        SetActivePane(pane);
+                        return;
+                    }
+            });
+    InstallPaneCommands();
     return true;
+}
+
+void CMainFrame::SetActivePane(CZantView* pPane)
+{
+    if (pPane == m_pTestListView || pPane == m_pWaveformView || pPane == m_pDatalogView)
+        m_pActivePane = pPane;
+}
+
+SPaneServices CMainFrame::MakePaneServices()
+{
+    SPaneServices s;
+    s.checkAccessLevel = [this](int nLevel) { return m_app.CheckAccessLevel(nLevel); };
+    s.getColour = [this](UINT id) { return m_app.GetColour(id); };
+    s.pFont = m_app.m_pFont.get();
+    s.pImageList = m_app.GetImageList();
+    s.getCaptions = [this]
+    {
+        ColumnCaptions c;
+        for (int i = 0; i < 4; ++i)
+            c.m_strUserField[static_cast<std::size_t>(i)] = m_app.m_strUserField[i];
+        c.m_strDateFormat = m_app.m_strDateFormat;
+        return c;
+    };
+    s.confirmSetupDelete = [this] { return m_app.m_bConfirmSetupDelete != 0; };
+    s.startTest = [this] { StartTest(); };
+    s.frameCommand = [this](UINT id) { return GetCommand(id); };
+    s.updateCommands = [this] { UpdateIdleState(); };
+    s.getPrinter = [this] { return &GetPrinter(); };
+    s.setPrintPane = [this](int nPane) { m_nPrintPane = nPane; };
+    s.getStationId = [this] { return m_app.m_strStationID; };
+    s.getInstrumentSerial = [this] { return m_Station.GetSerialNumberText(); };
+    return s;
+}
+
+CAppPrinter& CMainFrame::GetPrinter()
+{
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<CAppPrinter>();
+    return *m_pPrinter;
+}
+
+void CMainFrame::InstallPaneCommands()
+{
+    for (UINT id : {static_cast<UINT>(ID_BOARD_DELETE)})
+    {
+        auto enabled = [this, id]
+        {
+            bool bEnabled = false;
+            return m_pActivePane && m_pActivePane->OnUpdateCommand(id, bEnabled) && bEnabled;
+        };
+        SetCommandHandler(
+            id,
+            [this, id, enabled]
+            {
+                // A key pressed while the rule says disabled does nothing.
+                if (enabled())
+                    m_pActivePane->OnCommand(id);
+            },
+            [enabled](QAction& a) { a.setEnabled(enabled()); });
+    }
 }
 
 QAction* CMainFrame::MakeCommand(UINT id, const QString& key)

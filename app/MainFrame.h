@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+class CAppPrinter;
 class CDatalogView;
 class CTestResult;
 class CTestSetup;
@@ -26,6 +28,8 @@ class CZant32App;
 class CZant32Doc;
 class CZant32View;
 class CZantSplitterWnd;
+class CZantView;
+struct SPaneServices;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -131,6 +135,13 @@ public:
     // File/Open XML File: the exchange-file picker; the chosen file is imported as the board.
     void OnFileOpenXmlFile();
 
+    // The pane last focused or clicked (the test list at start); the commands the panes serve
+    // go to it.
+    CZantView* GetActivePane() const { return m_pActivePane; }
+    // The application's printer, made when first asked for.
+    CAppPrinter& GetPrinter();
+    void SetActivePane(CZantView* pPane);
+
     // Writes the splitter proportions ("VerticalSplitPercent", "HorizontalSplitPercent").
     void SaveSplitterPercents();
 
@@ -178,10 +189,16 @@ private:
     void InstallTestLoopCommands();
     // The pass or fail signal of a result status.
     void SignalResult(int status);
+    // What the list panes are given of the program.
+    SPaneServices MakePaneServices();
+    // Commands that the active pane serves (Delete).
+    void InstallPaneCommands();
 
     CZant32App& m_app;
     CZant32Doc& m_doc;
     std::map<UINT, SCommand> m_Commands;
     std::map<UINT, QLabel*> m_StatusPanes;
     QLabel* m_pMessagePane = nullptr;
+    CZantView* m_pActivePane = nullptr;
+    std::unique_ptr<CAppPrinter> m_pPrinter;
 };

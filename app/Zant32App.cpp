@@ -21,6 +21,7 @@
 #include "app/images/StatusImageList.h"
 #include "app/settings/AppSettingsHost.h"
 #include "app/settings/ConfigSheet.h"
+#include "app/views/ZantView.h"
 #include "emulator/EmulatorConfig.h"
 #include "foundation/FilePath.h"
 #include "foundation/FileVersionInfo.h"
@@ -124,6 +125,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
         return FALSE;
     m_pMainFrame->UpdateTitle();
+    InitialUpdateViews();
     // The file named on the command line, else the most recent one when it still exists.
     bool bFileNamed = false;
     for (int i = 1; i < args.size(); ++i)
@@ -462,8 +464,17 @@ BOOL CZant32App::OpenDocumentFile(const std::string& path)
         return FALSE;
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitle();
-    m_pDocument->UpdateAllViews(nullptr, HintRebuild);
+    InitialUpdateViews();
     return TRUE;
+}
+
+void CZant32App::InitialUpdateViews()
+{
+    // A pane may leave the document while it sets itself up: walk a copy.
+    const std::vector<IDocumentPane*> views = m_pDocument->GetViews();
+    for (IDocumentPane* view : views)
+        if (auto* pane = dynamic_cast<CZantView*>(view))
+            pane->OnInitialUpdate();
 }
 
 // --- commands -----------------------------------------------------------------------------
@@ -477,7 +488,7 @@ void CZant32App::OnFileNew()
     m_pDocument->OnNewDocument();
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitle();
-    m_pDocument->UpdateAllViews(nullptr, HintRebuild);
+    InitialUpdateViews();
 }
 
 void CZant32App::OnFileOpen()

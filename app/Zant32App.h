@@ -106,6 +106,8 @@ public:
     void RunReportGenerator(const char* argument);
     // Opens a board file as the document; FALSE when it cannot be opened.
     BOOL OpenDocumentFile(const std::string& path);
+    // Every pane sets itself up for the new or opened board.
+    void InitialUpdateViews();
     void SetPrinterOrientation(BOOL bPortrait) { m_bPrintPortrait = bPortrait; }
 
     // --- commands ---------------------------------------------------------------------------

@@ -9,6 +9,8 @@ CZantView::CZantView(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setMinimumSize(0, 0);
+    // A click makes the pane the active one, which the main window's commands go to.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 CZantView::~CZantView()

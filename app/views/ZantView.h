@@ -7,11 +7,11 @@
 // on the hints it cares about, and let the frame make it in OnCreateClient and SetDocument it.
 // The document reaches the pane only through IDocumentPane, which this base implements.
 #include "app/document/DocumentPane.h"
+#include "app/document/UpdateHint.h"
 
 #include <QWidget>
 
 class CZant32Doc;
-class CUpdateHintObject;
 
 class CZantView : public QWidget, public IDocumentPane
 {
@@ -26,6 +26,14 @@ public:
 
     // A change of the document; sender is the pane that caused it (or nullptr).
     virtual void OnUpdate(CZantView* pSender, int nHint, const CUpdateHintObject* pHint);
+    // A new or opened board: the pane sets itself up for it; by default a full rebuild.
+    virtual void OnInitialUpdate() { OnUpdate(nullptr, HintRebuild, nullptr); }
+
+    // A main-window command that the pane serves while it is the active pane: TRUE when the
+    // pane handled it.
+    virtual bool OnCommand(unsigned nId) { return false; }
+    // TRUE when the pane serves the command; bEnabled then says whether it may run now.
+    virtual bool OnUpdateCommand(unsigned nId, bool& bEnabled) const { return false; }
 
     // The document's side of the pane (DocumentPane.h).
     void OnDocumentUpdate(IDocumentPane* pSender, int nHint, const CUpdateHintObject* pHint) override;

@@ -96,10 +96,14 @@ std::string COrvinListCtrl::BuildCSV(int firstRow, int endRow, int& nLines) cons
     csv += "\r\n";
     nLines = 0;
     const int end = endRow == -1 ? m_model.rowCount() : std::min(endRow, m_model.rowCount());
+    const COrvinListModel::TextSource& text = m_model.GetTextSource();
     for (int r = std::max(firstRow, 0); r < end; ++r)
     {
         for (int c = 0; c < columns; ++c)
-            csv += CsvField(CellText(m_model.data(m_model.index(r, c), Qt::DisplayRole))) + ",";
+        {
+            csv += CsvField(text ? text(r, c) : CellText(m_model.data(m_model.index(r, c), Qt::DisplayRole)));
+            csv += ',';
+        }
         csv += "\r\n";
         ++nLines;
     }

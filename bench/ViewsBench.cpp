@@ -1,0 +1,446 @@
+// The list panes at their largest: the test list with a board of 1000 tests (initial update to
+// the first paint, the pane's own handling of a click), and the datalog pane over a datalog of
+// a million records, seven tests a board, serials repeating (open to the first paint, scroll
+// to the end, group by serial and back, an appended board, CSV export, select all, a board
+// deleted from the middle, everything deleted, and the peak memory of the open).
+#include "app/document/DatalogColumns.h"
+#include "app/document/DatalogFile.h"
+#include "app/document/DatalogInfo.h"
+#include "app/document/DatalogLine.h"
+#include "app/document/DatalogUpdateHint.h"
+#include "app/document/Zant32Doc.h"
+#include "app/views/DatalogView.h"
+#include "app/images/StatusImageList.h"
+#include "app/views/Zant32View.h"
+#include "foundation/Numbers.h"
+#include "foundation/Prompt.h"
+#include "foundation/controls/OrvinListCtrl.h"
+#include "model/TestSetup.h"
+#include "model/ZSpread.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int kRecords = 1000000;
+constexpr int kTestsPerBoard = 7;
+constexpr int kSerials = 40000; // boards repeat their serials
+std::filesystem::path g_dir;
+
+long StatusBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == key)
+        {
+            long kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+    return 0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::uint64_t SizeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+// Answers every question with Yes and picks the file it was given.
+class CBenchPrompt : public IPrompt
+{
+public:
+    int MessageBox(const std::string&, const std::string&, unsigned) override { return IDYES; }
+    bool BrowseForFile(bool, const std::string&, const std::string&, const std::string&, const std::string&,
+                       std::string& chosen) override
+    {
+        chosen = m_strFile;
+        return true;
+    }
+    bool BrowseForFolder(const std::string&, std::string&) override { return false; }
+    std::string m_strFile;
+};
+CBenchPrompt g_prompt;
+
+CTestSetup MakeTest(int i)
+{
+    CTestSetup t;
+    t.m_strDescription = zant::Format("L%i 50R trace coupon", i % 9 + 1);
+    t.m_strLayer = zant::Format("L%i", i % 9 + 1);
+    t.m_nTestType = i % 2 == 0 ? TypeSingleEnded : TypeDifferential;
+    t.m_Result.m_bHasResult = TRUE;
+    t.m_Result.m_nStatus = i % 11 == 0 ? StatusFail : StatusPass;
+    t.m_Result.m_dMean = 50.123 + i % 7;
+    t.m_Result.m_dStdDev = 0.42;
+    t.m_Result.m_dMax = 51.5;
+    t.m_Result.m_dMin = 49.25;
+    t.m_Result.m_dEven = i % 2 == 0 ? 0.0 : 130.5;
+    t.m_Result.m_dOdd = i % 2 == 0 ? 0.0 : 49.9;
+    t.m_wfMeasured.m_nSerialNumber = 20417;
+    t.m_wfMeasured.m_strSystem = "VIDOZ9i";
+    return t;
+}
+
+void Paint(QWidget& pane)
+{
+    static QImage image(1280, 400, QImage::Format_RGB32);
+    pane.render(&image);
+}
+
+SPaneServices Services(const CStatusImageList& images)
+{
+    SPaneServices s;
+    s.checkAccessLevel = [](int) { return TRUE; };
+    s.getColour = [](UINT id) { return id == 715 || id == 713 ? RGB(0, 0, 0) : RGB(255, 255, 0); };
+    s.pImageList = &images;
+    s.confirmSetupDelete = [] { return false; };
+    return s;
+}
+
+// --- the test list ------------------------------------------------------------------------
+
+struct STestList
+{
+    CStatusImageList images;
+    CZant32Doc doc;
+    std::unique_ptr<CZant32View> view;
+    STestList()
+    {
+        for (int i = 0; i < 1000; ++i)
+            doc.AddTest(MakeTest(i));
+        view = std::make_unique<CZant32View>(Services(images));
+        view->resize(400, 700);
+        view->SetDocument(&doc);
+        view->show();
+    }
+};
+
+void BM_TestListInitialUpdateToFirstPaint(benchmark::State& state)
+{
+    STestList t;
+    for (auto _ : state)
+    {
+        t.view->OnInitialUpdate();
+        Paint(*t.view);
+    }
+}
+BENCHMARK(BM_TestListInitialUpdateToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void BM_TestListClick(benchmark::State& state)
+{
+    STestList t;
+    t.view->OnInitialUpdate();
+    CZantView other; // a pane that is told, with no instrument behind the document
+    other.SetDocument(&t.doc);
+    COrvinListCtrl& list = *t.view->List();
+    int row = 0;
+    for (auto _ : state)
+    {
+        row = (row + 337) % 1000;
+        list.selectionModel()->setCurrentIndex(list.ListModel().index(row, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (t.doc.m_nCurrentTest != row)
+            std::abort();
+    }
+}
+BENCHMARK(BM_TestListClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(200);
+
+// --- the datalog pane ----------------------------------------------------------------------
+
+struct SDatalog
+{
+    std::string board;
+    std::string datalog;
+    std::uint64_t size = 0;
+    CStatusImageList images;
+    std::unique_ptr<CZant32Doc> doc;
+    std::unique_ptr<CDatalogView> view;
+    long peak = 0;
+};
+
+void WriteDatalog(const std::string& path)
+{
+    CTestSetup tests[kTestsPerBoard];
+    for (int i = 0; i < kTestsPerBoard; ++i)
+        tests[i] = MakeTest(i);
+    const std::vector<CZSpread> groups(5);
+    CDatalogInfo info;
+    info.m_strStation = "ZANT_1";
+    info.m_strOperator = "operator";
+    info.m_strJobNumber = "J-20417";
+    info.m_strCustomer = "Customer";
+    info.m_strBoardType = "Coupon";
+    info.m_strPartNumber = "PN-0001";
+    info.m_strRevisionNumber = "B";
+    info.m_strDate = "04/03/26";
+    info.m_strTime = "09:07";
+    std::string text = CDatalogFile::FormatHeader(kRecords / kTestsPerBoard + 2) + "\r\n" +
+                       CDatalogColumns::BuildColumnLine(ColumnCaptions()) + "\r\n";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::string line;
+    for (int r = 0; r < kRecords; ++r)
+    {
+        const int board = r / kTestsPerBoard + 1;
+        info.m_strSerialNumber = zant::Format("SN%06i", (board * 7919) % kSerials);
+        const CDatalogLine record(tests[r % kTestsPerBoard], groups, info);
+        line.clear();
+        CDatalogFile::AppendRecordLine(line, board, record.m_strText);
+        std::fwrite(line.data(), 1, line.size(), out);
+    }
+    std::fclose(out);
+}
+
+SDatalog* g_pDatalog = nullptr;
+
+SDatalog& Datalog()
+{
+    static SDatalog d = []
+    {
+        SDatalog s;
+        s.board = (g_dir / "station.zif").string();
+        s.datalog = (g_dir / "station.zlf").string();
+        WriteDatalog(s.datalog);
+        s.size = SizeOf(s.datalog);
+        return s;
+    }();
+    g_pDatalog = &d;
+    return d;
+}
+
+// Open: the document reads the datalog, the pane sets itself up and paints.
+void BM_DatalogOpenToFirstPaint(benchmark::State& state)
+{
+    SDatalog& d = Datalog();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        d.view.reset();
+        d.doc.reset();
+        const long before = StatusBytes("VmRSS:");
+        ResetPeak();
+        state.ResumeTiming();
+        d.doc = std::make_unique<CZant32Doc>();
+        for (int i = 0; i < kTestsPerBoard; ++i)
+            d.doc->AddTest(MakeTest(i));
+        d.doc->SetPathName(d.board);
+        d.doc->LoadDatalogFile();
+        d.view = std::make_unique<CDatalogView>(Services(d.images));
+        d.view->resize(1280, 400);
+        d.view->SetDocument(d.doc.get());
+        d.view->show();
+        d.view->OnInitialUpdate();
+        Paint(*d.view);
+        state.PauseTiming();
+        d.peak = std::max(d.peak, StatusBytes("VmHWM:") - before);
+        if (d.doc->m_DatalogLines.size() != kRecords)
+            std::abort();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = static_cast<double>(d.size) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(d.peak) / 1e6;
+    state.counters["peak_per_file"] = static_cast<double>(d.peak) / static_cast<double>(d.size);
+}
+BENCHMARK(BM_DatalogOpenToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The pane alone on the records in memory: initial update and the first paint.
+void BM_DatalogPaneInitialUpdateToFirstPaint(benchmark::State& state)
+{
+    SDatalog& d = Datalog();
+    for (auto _ : state)
+    {
+        d.view->OnInitialUpdate();
+        Paint(*d.view);
+    }
+}
+BENCHMARK(BM_DatalogPaneInitialUpdateToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_DatalogScrollAndPaint(benchmark::State& state)
+{
+    SDatalog& d = Datalog();
+    QScrollBar* bar = d.view->List()->verticalScrollBar();
+    bool bTop = false;
+    for (auto _ : state)
+    {
+        bar->setValue(bTop ? bar->minimum() : bar->maximum());
+        bTop = !bTop;
+        Paint(*d.view);
+    }
+}
+BENCHMARK(BM_DatalogScrollAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_DatalogGroupBySerialAndPaint(benchmark::State& state)
+{
+    SDatalog& d = Datalog();
+    for (auto _ : state)
+    {
+        d.view->m_nSortOrder = CDatalogView::SortBySerial;
+        d.doc->UpdateAllViews(nullptr, HintDatalog);
+        Paint(*d.view);
+        state.PauseTiming();
+        d.view->m_nSortOrder = CDatalogView::SortCreationOrder;
+        d.doc->UpdateAllViews(nullptr, HintDatalog);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DatalogGroupBySerialAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_DatalogBackToCreationOrderAndPaint(benchmark::State& state)
+{
+    SDatalog& d = Datalog();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        d.view->m_nSortOrder = CDatalogView::SortBySerial;
+        d.doc->UpdateAllViews(nullptr, HintDatalog);
+        state.ResumeTiming();
+        d.view->m_nSortOrder = CDatalogView::SortCreationOrder;
+        d.doc->UpdateAllViews(nullptr, HintDatalog);
+        Paint(*d.view);
+    }
+}
+BENCHMARK(BM_DatalogBackToCreationOrderAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A logged board: seven records appended, hint 16 of kind 0, and the paint.
+void AppendBoard(benchmark::State& state, int nSortOrder)
+{
+    SDatalog& d = Datalog();
+    d.view->m_nSortOrder = nSortOrder;
+    d.doc->UpdateAllViews(nullptr, HintDatalog);
+    const CDatalogLine record = d.doc->m_DatalogLines.back();
+    for (auto _ : state)
+    {
+        const int first = static_cast<int>(d.doc->m_DatalogLines.size());
+        for (int i = 0; i < kTestsPerBoard; ++i)
+            d.doc->m_DatalogLines.push_back(record);
+        const CDatalogUpdateHint hint(CDatalogUpdateHint::DatalogLinesAppended, first, kTestsPerBoard);
+        d.doc->UpdateAllViews(nullptr, HintDatalog, &hint);
+        Paint(*d.view);
+    }
+    // Out of the timing: back to the million records in creation order.
+    d.doc->m_DatalogLines.resize(kRecords);
+    d.view->m_nSortOrder = CDatalogView::SortCreationOrder;
+    d.doc->UpdateAllViews(nullptr, HintDatalog);
+}
+void BM_DatalogAppendBoardCreationOrder(benchmark::State& state)
+{
+    AppendBoard(state, CDatalogView::SortCreationOrder);
+}
+BENCHMARK(BM_DatalogAppendBoardCreationOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+void BM_DatalogAppendBoardGrouped(benchmark::State& state)
+{
+    AppendBoard(state, CDatalogView::SortBySerial);
+}
+BENCHMARK(BM_DatalogAppendBoardGrouped)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_DatalogExportCSV(benchmark::State& state)
+{
+    SDatalog& d = Datalog();
+    g_prompt.m_strFile = (g_dir / "export.csv").string();
+    for (auto _ : state)
+        d.view->ExportCSV();
+    state.counters["csv_MB"] = static_cast<double>(SizeOf(g_prompt.m_strFile)) / 1e6;
+    std::filesystem::remove(g_prompt.m_strFile);
+}
+BENCHMARK(BM_DatalogExportCSV)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_DatalogSelectAll(benchmark::State& state)
+{
+    SDatalog& d = Datalog();
+    for (auto _ : state)
+    {
+        d.view->List()->selectAll();
+        Paint(*d.view);
+        state.PauseTiming();
+        d.view->List()->clearSelection();
+        state.ResumeTiming();
+    }
+    if (d.doc->GetSelectedDatalogLineCount() != 0)
+        std::abort();
+}
+BENCHMARK(BM_DatalogSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// One board from the middle: the file rewritten, read again, the rows reloaded and painted.
+void BM_DatalogDeleteMiddleBoard(benchmark::State& state)
+{
+    SDatalog& d = Datalog();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const int middle = static_cast<int>(d.doc->m_DatalogLines.size()) / 2;
+        d.view->List()->selectionModel()->setCurrentIndex(d.view->List()->ListModel().index(middle, 0),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+        const std::size_t before = d.doc->m_DatalogLines.size();
+        state.ResumeTiming();
+        d.view->OnDeleteBoards();
+        Paint(*d.view);
+        if (d.doc->m_DatalogLines.size() != before - kTestsPerBoard)
+            std::abort();
+    }
+}
+BENCHMARK(BM_DatalogDeleteMiddleBoard)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_DatalogSelectAllAndDelete(benchmark::State& state)
+{
+    SDatalog& d = Datalog();
+    for (auto _ : state)
+    {
+        d.view->List()->selectAll();
+        d.view->OnDeleteBoards();
+        Paint(*d.view);
+        if (!d.doc->m_DatalogLines.empty())
+            std::abort();
+    }
+}
+BENCHMARK(BM_DatalogSelectAllAndDelete)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_dir = std::filesystem::temp_directory_path() / ("zant_bench_views_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(g_dir);
+    ::setenv("ZANT_REGISTRY_FILE", (g_dir / "Zant32.reg").c_str(), 1);
+    ::setenv("APPDATA", g_dir.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qtArgc = 1;
+    char name[] = "bench_views";
+    char* qtArgv[] = {name, nullptr};
+    QApplication qapp(qtArgc, qtArgv);
+    CPrompt::Install(&g_prompt);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_pDatalog)
+    {
+        g_pDatalog->view.reset();
+        g_pDatalog->doc.reset();
+    }
+    CPrompt::Install(nullptr);
+    std::filesystem::remove_all(g_dir);
+    return 0;
+}
