@@ -1,6 +1,7 @@
 #include "app/procedures/CalibrateDlg.h"
 
 #include "app/QtText.h"
+#include "app/plot/WaveformWnd.h"
 #include "app/procedures/CalReferenceTable.h"
 #include "app/procedures/CalResetDlg.h"
 #include "app/procedures/ProcedureWaitCursor.h"
@@ -53,6 +54,9 @@ CCalibrateDlg::CCalibrateDlg(CZantUSB* pInstrument, const CStatusImageList* pIma
 
 CCalibrateDlg::~CCalibrateDlg()
 {
+    // The plot was given the address of m_fontPlot: it goes first.
+    delete m_pPlot;
+    m_pPlot = nullptr;
     CCalReferenceTable::SaveExactValues();
     // Whatever was not saved is dropped: the stored calibration is in force again.
     if (m_pInstrument != nullptr)
@@ -273,6 +277,7 @@ void CCalibrateDlg::BuildControls()
 void CCalibrateDlg::OnInitDialog()
 {
     setWindowTitle(ToQt(zant::Format(LoadStr(IDS_CAL_DLG_TITLE).c_str(), m_pInstrument->GetModelName().c_str())));
+    CreatePlot();
     m_worm->Animate(118, TRUE, 200);
     m_editExactA->Setup(m_dExactA, 1.0, 300.0, "%1.2f");
     m_editExactB->Setup(m_dExactB, 1.0, 300.0, "%1.2f");

@@ -10,6 +10,7 @@
 #include "instrument/CalPt.h"
 #include "model/TestSetup.h"
 
+#include <QFont>
 #include <QIcon>
 
 #include <array>
@@ -21,6 +22,7 @@ class CDoubleEdit;
 class COrvinDebugTextFile;
 class COrvinWorm;
 class CStatusImageList;
+class CWaveformWnd;
 class CZantUSB;
 class QButtonGroup;
 class QComboBox;
@@ -57,12 +59,14 @@ public:
         double dBottom = 0.0, dTop = 0.0;
         double dUpperLimit = 0.0, dLowerLimit = 0.0;
         BOOL bIntermediate = FALSE;
+        double dUpperIntermediate = 0.0, dLowerIntermediate = 0.0;
+        int nLabelMin = 0, nLabelMax = 400;        // the plot's label range (cursor values)
         std::vector<std::string> verticalLabels;   // 8 values and the unit
         double dFullScalePs = 0.0;
         std::vector<std::string> horizontalLabels; // 10 values and the unit
         double dTestFrom = 0.0, dTestTo = 0.0;     // in the test's unit
         double dCursorFullScalePs = 0.0;
-        int nLimitStyle = 0;                       // 0 none, 1 absolute, 2 envelope
+        int nLimitStyle = -1;                      // -1 none, 0 box, 1 hatched, 2 envelope
         BOOL bTraces = FALSE;                      // main and reference traces shown
         int nResultStatus = StatusUntested;
         std::vector<SReadout> readouts;
@@ -159,7 +163,8 @@ public:
     QLabel* m_pIconB = nullptr;           // 1565
     QLabel* m_pIconPair = nullptr;        // 1566
     QLabel* m_pDifferential = nullptr;    // 1572
-    QWidget* m_pPlotPlace = nullptr;      // 1139, where the plot goes
+    QWidget* m_pPlotPlace = nullptr;      // 1139, where the plot goes (hidden once it is there)
+    CWaveformWnd* m_pPlot = nullptr;      // 126, the plot; a child of the dialog
     QProgressBar* m_pProgress = nullptr;  // 1552
     QLabel* m_pProgressText = nullptr;    // 1554
     QRadioButton* m_pPair12 = nullptr;    // 1517
@@ -202,6 +207,8 @@ public:
 private:
     // The plot's own calls for a view; the plot window is created in its place.
     void ShowPlotView(const SPlotView& view, const CTestSetup& test);
+    // Creates the plot in the placeholder's place (once).
+    void CreatePlot();
     void BuildControls();
     QIcon EntryIcon(int state) const;
     QIcon StatusIcon(bool bHasResult, int status) const;
@@ -219,4 +226,5 @@ private:
 
     const CStatusImageList* m_pImages;
     std::unique_ptr<CStatusImageList> m_pOwnImages;
+    QFont m_fontPlot; // the plot's font (the dialog's interface font); outlives the plot
 };

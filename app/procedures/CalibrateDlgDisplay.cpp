@@ -2,7 +2,9 @@
 // plot's set-up and readouts, nails, relay counts, due date, cable lengths and prompts.
 #include "app/procedures/CalibrateDlg.h"
 
+#include "app/AppSettings.h"
 #include "app/QtText.h"
+#include "app/plot/WaveformWnd.h"
 #include "app/procedures/CalReferenceTable.h"
 #include "app/images/StatusImageList.h"
 #include "foundation/Numbers.h"
@@ -16,6 +18,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -168,7 +171,67 @@ void CCalibrateDlg::SetupPlotForTest(CTestSetup& test)
     ShowPlotView(m_PlotView, test);
 }
 
-void CCalibrateDlg::ShowPlotView(const SPlotView&, const CTestSetup&) {}
+void CCalibrateDlg::CreatePlot()
+{
+    if (m_pPlot != nullptr)
+        return;
+    m_fontPlot = font();
+    m_pPlot = new CWaveformWnd(this, 126, &m_fontPlot);
+    m_pPlot->SetDrawFrame(TRUE);
+    m_pPlot->setMinimumSize(m_pPlotPlace->minimumSize());
+    // The plot takes the placeholder's place in the layout; the placeholder stays, hidden.
+    if (layout() != nullptr)
+        delete layout()->replaceWidget(m_pPlotPlace, m_pPlot);
+    m_pPlotPlace->hide();
+    m_pPlot->show();
+    m_pPlot->ShowCursors(TRUE, FALSE);
+    m_pPlot->SetTestShown(TRUE);
+    m_pPlot->SetGraticuleVisible(CAppSettings::GetDWORD("GraticuleState", 0) != 0 ? TRUE : FALSE);
+}
+
+void CCalibrateDlg::ShowPlotView(const SPlotView& view, const CTestSetup& test)
+{
+    CreatePlot();
+    CWaveformWnd& plot = *m_pPlot;
+    const QString ps = ToQt(LoadStr(IDS_PS_141));
+    const QString format = QStringLiteral("%2.0f");
+
+    plot.ClearLabels();
+    plot.ClearReadouts();
+    plot.SetResultStatus(StatusUntested);
+    plot.SetLimitStyle(-1);
+    plot.GetTrace(plotMain).m_bValid = FALSE;
+    plot.GetTrace(plotReference).m_bValid = FALSE;
+    plot.SetReadoutVisible(TRUE);
+
+    plot.SetVerticalAxis(view.dBottom, view.dTop, view.nLabelMin, view.nLabelMax, ToQt(LoadStr(IDS_OHMS)));
+    for (const std::string& label : view.verticalLabels)
+        plot.AddVerticalLabel(ToQt(label));
+    plot.SetLimitValues(view.dUpperLimit, view.dLowerLimit, view.bIntermediate, view.dUpperIntermediate,
+                        view.dLowerIntermediate);
+
+    plot.SetHorizontalAxis(view.dFullScalePs, ps, format);
+    for (const std::string& label : view.horizontalLabels)
+        plot.AddHorizontalLabel(ToQt(label));
+    plot.SetTestRegion(view.dTestFrom, view.dTestTo);
+    plot.SetTimeScale(view.dCursorFullScalePs, ps, format, FALSE);
+
+    if (view.bTraces)
+    {
+        plot.SetLimitStyle(view.nLimitStyle);
+        plot.GetTrace(plotMain) = test.m_wfMeasured;
+        plot.GetTrace(plotReference) = test.m_wfReference;
+        plot.SetResultStatus(view.nResultStatus);
+        for (const SReadout& r : view.readouts)
+            plot.AddReadout(ToQt(r.strLabel), ToQt(r.strText), plot.GetStatusColour(r.nStatus));
+    }
+    // The cursor labels read the traces just given.
+    plot.UpdateCursorTexts(CWaveformWnd::kSelectAll);
+    if (view.bTraces)
+        plot.repaint();
+    else
+        plot.update();
+}
 
 void CCalibrateDlg::SetupVerticalAxis(const CTestSetup& test, SPlotView& view)
 {
@@ -182,11 +245,17 @@ void CCalibrateDlg::SetupVerticalAxis(const CTestSetup& test, SPlotView& view)
     view.dUpperLimit = test.GetUpperLimit();
     view.dLowerLimit = test.GetLowerLimit();
     view.bIntermediate = test.m_bIntermediateToleranceActive;
+    if (view.bIntermediate)
+    {
+        view.dUpperIntermediate = test.GetUpperIntermediateLimit();
+        view.dLowerIntermediate = test.GetLowerIntermediateLimit();
+    }
     view.verticalLabels.clear();
     for (int k = 0; k < 8; ++k)
     {
+        // Labels beyond the plot's label range stay empty.
         const double value = bottom + k * d;
-        view.verticalLabels.push_back(value > view.dTop || value < view.dBottom
+        view.verticalLabels.push_back(value > view.nLabelMax || value < view.nLabelMin
                                           ? std::string()
                                           : zant::Format("%i", zant::TruncToInt(value)));
     }
@@ -202,7 +271,7 @@ CCalibrateDlg::SPlotView CCalibrateDlg::BuildPlotView(const CTestSetup& test, BO
     const double probe = CTestSetup::ConvertHorizontal(test.m_dProbeLength, test.m_nHorizontalUnits, 5, test.m_dVP);
     for (int k = 0; k < 10; ++k)
         view.horizontalLabels.push_back(zant::Format("%2.0f", probe + k * fs / 10.0));
-    view.horizontalLabels.push_back("ps");
+    view.horizontalLabels.push_back(LoadStr(IDS_PS_141));
     view.dTestFrom = test.m_dTestFrom;
     view.dTestTo = test.m_dTestTo;
     view.dCursorFullScalePs =

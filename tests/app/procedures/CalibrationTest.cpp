@@ -3,6 +3,8 @@
 // check over every row, the logs, the display texts and a save that the memory refuses.
 #include "testloop/TestLoopFixture.h"
 
+#include "../plot/PlotTestSupport.h"
+
 #include "app/AppSettings.h"
 #include "app/procedures/CalReferenceTable.h"
 #include "app/procedures/CalResetDlg.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -466,4 +469,135 @@ TEST_F(ProcedureTest, ExactValuesInTheSettings)
     EXPECT_EQ(CAppSettings::GetDouble("CalVerify50OhmZ1", -1.0), -1.0);
     EXPECT_EQ(CAppSettings::GetDouble("CalVerify50OhmZ2", -1.0), 59.9);
     EXPECT_EQ(CAppSettings::GetDouble("CalVerify28OhmZ1", -1.0), 27.5);
+}
+
+// The plot after a measured 50-Ohm row: the test of the checked selector with its trace,
+// limits, axes and readouts, drawn where the axes put it inside the dialog's frame.
+TEST_F(ProcedureTest, PlotShowsTheMeasuredRow)
+{
+    CAppSettings::SetDWORD("GraticuleState", 0);
+    CCalibrateDlg dlg(m_pZant);
+    dlg.OnInitDialog();
+    CWaveformWnd* plot = dlg.m_pPlot;
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->GetId(), 126);
+    EXPECT_EQ(plot->parentWidget(), &dlg);
+    EXPECT_TRUE(dlg.m_pPlotPlace->isHidden());
+    // Placed through the layout in the placeholder's place, not over it.
+    dlg.resize(1200, 800);
+    dlg.layout()->activate();
+    EXPECT_GE(plot->width(), 480);
+    EXPECT_GE(plot->height(), 300);
+    EXPECT_TRUE(plot->m_bDrawFrame);
+    EXPECT_TRUE(plot->m_bTestShown);
+    EXPECT_TRUE(plot->m_bShowVCursors);
+    EXPECT_FALSE(plot->m_bShowHCursors);
+    EXPECT_FALSE(plot->m_bShowGraticule);
+    // Opened, nothing measured: the axes of row 0 test A, no traces, no limits.
+    EXPECT_FALSE(plot->GetTrace(plotMain).m_bValid);
+    EXPECT_EQ(plot->m_nLimitStyle, -1);
+    EXPECT_EQ(plot->m_VertLabels.size(), 9);
+
+    dlg.m_pNominalList->setCurrentIndex(2);
+    AttachAirlines(dlg);
+    dlg.OnCalibrate();
+    const CTestSetup& test = dlg.m_pSelB->isChecked()      ? dlg.m_testB
+                             : dlg.m_pSelPair->isChecked() ? dlg.m_testPair
+                                                           : dlg.m_testA;
+    ASSERT_TRUE(test.m_wfMeasured.m_bValid);
+    const CWaveform& main = plot->GetTrace(plotMain);
+    ASSERT_TRUE(main.m_bValid);
+    ASSERT_TRUE(main.m_pWaveA && test.m_wfMeasured.m_pWaveA);
+    EXPECT_EQ(*main.m_pWaveA, *test.m_wfMeasured.m_pWaveA);
+    EXPECT_EQ(plot->GetTrace(plotReference).m_bValid, test.m_wfReference.m_bValid);
+    EXPECT_EQ(plot->m_nLimitStyle, 0); // box of the Average method
+    EXPECT_EQ(plot->m_dUpperLimit, test.GetUpperLimit());
+    EXPECT_EQ(plot->m_dLowerLimit, test.GetLowerLimit());
+    EXPECT_FALSE(plot->m_bIntermediateBand);
+    EXPECT_EQ(plot->m_nResultStatus, test.m_Result.m_nStatus);
+    const CCalibrateDlg::SPlotView view = CCalibrateDlg::BuildPlotView(test, TRUE);
+    EXPECT_EQ(plot->m_dVertMin, view.dBottom);
+    EXPECT_EQ(plot->m_dVertMax, view.dTop);
+    EXPECT_EQ(plot->m_nLabelMin, 0);
+    EXPECT_EQ(plot->m_nLabelMax, 400);
+    EXPECT_EQ(plot->m_strVertUnit, "Ohms");
+    ASSERT_EQ(plot->m_VertLabels.size(), 9);
+    EXPECT_EQ(plot->m_VertLabels[8], "Ohms");
+    EXPECT_EQ(plot->m_VertLabels[0].toStdString(), view.verticalLabels[0]);
+    // Labels beyond the plot's label range (0 .. 400) stay empty: 300 Ohms at 50 Ohms/div.
+    CTestSetup high = test;
+    high.m_nVerticalScale = 0;
+    high.m_dNominalZ = 300.0;
+    const CCalibrateDlg::SPlotView highView = CCalibrateDlg::BuildPlotView(high, FALSE);
+    EXPECT_EQ(highView.dBottom, 100.0);
+    EXPECT_EQ(highView.verticalLabels[6], "400");
+    EXPECT_EQ(highView.verticalLabels[7], "");
+    ASSERT_EQ(plot->m_HorzLabels.size(), 11);
+    EXPECT_EQ(plot->m_HorzLabels[0], "210");
+    EXPECT_EQ(plot->m_HorzLabels[10], "ps");
+    EXPECT_EQ(plot->m_dFullScale, test.GetFullScale(5));
+    EXPECT_EQ(plot->m_strHorzUnit, "ps");
+    EXPECT_EQ(plot->m_strHorzFormat, "%2.0f");
+    EXPECT_EQ(plot->m_dRegionFrom, test.m_dTestFrom);
+    EXPECT_EQ(plot->m_dRegionTo, test.m_dTestTo);
+    EXPECT_EQ(plot->m_strTimeUnit, "ps");
+    EXPECT_GT(plot->m_dTimeFullScale, 0.0);
+    EXPECT_TRUE(plot->m_bShowReadout);
+
+    const CTestResult& r = test.m_Result;
+    const std::vector<CCalibrateDlg::SReadout> rows = CCalibrateDlg::FillReadouts(test);
+    const int statuses[4] = {r.m_nMeanStatus, r.m_nStdDevStatus, r.m_nMaxStatus, r.m_nMinStatus};
+    ASSERT_EQ(plot->m_Readouts.size(), 4u);
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(plot->m_Readouts[k].m_strLabel.toStdString(), rows[k].strLabel) << k;
+        EXPECT_EQ(plot->m_Readouts[k].m_strValue.toStdString(), rows[k].strText) << k;
+        EXPECT_EQ(plot->m_Readouts[k].m_crColour, plot->GetStatusColour(statuses[k])) << k;
+    }
+    EXPECT_EQ(plot->m_Readouts[0].m_strLabel, "Avg");
+    EXPECT_EQ(r.m_nMeanStatus, StatusPass);
+    EXPECT_EQ(plot->m_Readouts[0].m_crColour, plot->m_crPass);
+
+    // Drawn at 100 dpi (one logical unit a pixel) on a grey background: the frame in black
+    // round the area, the trace in white at its samples, background beside it.
+    plot->SetColour(colourBackground, RGB(64, 64, 64));
+    plot->RebuildGdiObjects();
+    constexpr int w = 700, h = 420;
+    QImage image = CPlotFixture::MakeImage(w, h);
+    {
+        QPainter p(&image);
+        plot->PaintClient(p, QSize(w, h));
+    }
+    const QRgb black = qRgb(0, 0, 0), grey = qRgb(64, 64, 64), white = qRgb(255, 255, 255);
+    EXPECT_EQ(image.pixel(0, h / 2), black);
+    EXPECT_EQ(image.pixel(w / 2, 0), black);
+    EXPECT_EQ(image.pixel(1, h / 2), grey);
+    const LoRect rc = plot->GetPlotRectLogical();
+    // The array the drawing takes: the prepared display array, else the record's.
+    CWaveform::Trace display{};
+    if (main.m_pDisplay)
+        display = *main.m_pDisplay;
+    else
+        main.GetDisplayData(display);
+    for (int i : {60, 125, 190})
+    {
+        const int x = rc.left + ((rc.right - rc.left) * i) / CWaveform::kPoints;
+        const int y = static_cast<int>(rc.bottom + (display[static_cast<size_t>(i)] - plot->m_dVertMin) *
+                                                       (rc.top - rc.bottom) / (plot->m_dVertMax - plot->m_dVertMin));
+        EXPECT_EQ(image.pixel(x, h - y), white) << i << " at " << x << "," << h - y;
+        // A division below the trace is background.
+        const int below = y - (rc.top - rc.bottom) / 8;
+        EXPECT_NE(image.pixel(x, h - below), white) << i;
+    }
+}
+
+// The graticule follows the settings value the waveform pane keeps.
+TEST_F(ProcedureTest, PlotGraticuleFromTheSettings)
+{
+    CAppSettings::SetDWORD("GraticuleState", 1);
+    CCalibrateDlg dlg(m_pZant);
+    dlg.OnInitDialog();
+    ASSERT_NE(dlg.m_pPlot, nullptr);
+    EXPECT_TRUE(dlg.m_pPlot->m_bShowGraticule);
+    CAppSettings::SetDWORD("GraticuleState", 0);
 }
