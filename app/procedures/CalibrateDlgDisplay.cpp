@@ -202,7 +202,7 @@ CCalibrateDlg::SPlotView CCalibrateDlg::BuildPlotView(const CTestSetup& test, BO
     const double probe = CTestSetup::ConvertHorizontal(test.m_dProbeLength, test.m_nHorizontalUnits, 5, test.m_dVP);
     for (int k = 0; k < 10; ++k)
         view.horizontalLabels.push_back(zant::Format("%2.0f", probe + k * fs / 10.0));
-    view.horizontalLabels.push_back("ps");
+    view.horizontalLabels.push_back(LoadStr(IDS_PS_141));
     view.dTestFrom = test.m_dTestFrom;
     view.dTestTo = test.m_dTestTo;
     view.dCursorFullScalePs =
