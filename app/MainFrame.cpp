@@ -40,19 +40,19 @@ struct MenuEntry
 {
     UINT id;
     const char* key;
-    const char* submenu;
+    UINT submenu; // the title's string id; 0 for a command or a separator
     std::vector<MenuEntry> items;
 };
 
 MenuEntry Cmd(UINT id, const char* key = nullptr)
 {
-    return {id, key, nullptr, {}};
+    return {id, key, 0, {}};
 }
 MenuEntry Sep()
 {
-    return {0, nullptr, nullptr, {}};
+    return {0, nullptr, 0, {}};
 }
-MenuEntry Sub(const char* title, std::vector<MenuEntry> items)
+MenuEntry Sub(UINT title, std::vector<MenuEntry> items)
 {
     return {0, nullptr, title, std::move(items)};
 }
@@ -61,10 +61,10 @@ MenuEntry Sub(const char* title, std::vector<MenuEntry> items)
 const std::vector<MenuEntry>& MainMenu()
 {
     static const std::vector<MenuEntry> menu = {
-        Sub("&File", {Cmd(ID_FILE_NEW, "Ctrl+N"), Cmd(ID_FILE_OPEN, "Ctrl+O"), Cmd(ID_FILE_SCAN_BARCODE), Cmd(ID_FILE_OPEN_XML_FILE), Cmd(ID_FILE_SAVE, "Ctrl+S"),
+        Sub(IDS_MENU_FILE, {Cmd(ID_FILE_NEW, "Ctrl+N"), Cmd(ID_FILE_OPEN, "Ctrl+O"), Cmd(ID_FILE_SCAN_BARCODE), Cmd(ID_FILE_OPEN_XML_FILE), Cmd(ID_FILE_SAVE, "Ctrl+S"),
                       Cmd(ID_FILE_SAVE_AS), Sep(), Cmd(ID_FILE_SAVE_SNAPSHOT), Cmd(ID_FILE_BATCH_CONVERT_LEGACY_FILES), Sep(), Cmd(ID_FILE_PRINT), Cmd(ID_FILE_PRINT_PREVIEW), Cmd(ID_FILE_PRINT_SETUP), Cmd(ID_FILE_PRINT_ALL_WAVEFORMS),
                       Sep(), Cmd(ID_FILE_RECENT_FILE), Sep(), Cmd(ID_FILE_EXIT)}),
-        Sub("&Board", {Cmd(ID_BOARD_DETAILS),
+        Sub(IDS_MENU_BOARD, {Cmd(ID_BOARD_DETAILS),
                        Cmd(ID_BOARD_CLEAR_ALL_WAVEFORMS),
                        Cmd(ID_BOARD_SAVE_ALL_WAVEFORMS_AS_REFERENCES),
                        Sep(),
@@ -86,18 +86,18 @@ const std::vector<MenuEntry>& MainMenu()
                        Sep(),
                        Cmd(ID_BOARD_TEST, "Return;Enter;F5"),
                        Cmd(ID_BOARD_UNATTENDED_TEST)}),
-        Sub("&Datalog", {Cmd(ID_DATALOG_AUTOLOG), Sub("Auto Advance", {Cmd(ID_DATALOG_OFF), Cmd(ID_DATALOG_ON_PASS), Cmd(ID_DATALOG_AFTER_TEST)}), Cmd(ID_DATALOG_NOW), Cmd(ID_DATALOG_EDIT_LINE),
-                         Sub("Sort Datalog", {Cmd(ID_DATALOG_CREATION_ORDER), Cmd(ID_DATALOG_SERIAL_NUMBER)}), Sep(), Cmd(ID_DATALOG_REPORT_GENERATOR), Cmd(ID_DATALOG_RELOAD_DATALOG_FILE), Cmd(ID_DATALOG_EXPORT_AS_CSV)}),
-        Sub("&Waveform", {Cmd(ID_WAVEFORM_CLEARSCREEN), Cmd(ID_WAVEFORM_VIEW_REFERENCES), Cmd(ID_WAVEFORM_SAVE_REFERENCE), Cmd(ID_WAVEFORM_DELETE_REFERENCE),
-                          Sub("Overlay", {Cmd(ID_WAVEFORM_OFF), Cmd(ID_WAVEFORM_2), Cmd(ID_WAVEFORM_5), Cmd(ID_WAVEFORM_10), Cmd(ID_WAVEFORM_20), Cmd(ID_WAVEFORM_50),
+        Sub(IDS_MENU_DATALOG, {Cmd(ID_DATALOG_AUTOLOG), Sub(IDS_PANE_AUTO_ADVANCE, {Cmd(ID_DATALOG_OFF), Cmd(ID_DATALOG_ON_PASS), Cmd(ID_DATALOG_AFTER_TEST)}), Cmd(ID_DATALOG_NOW), Cmd(ID_DATALOG_EDIT_LINE),
+                         Sub(IDS_MENU_SORT_DATALOG, {Cmd(ID_DATALOG_CREATION_ORDER), Cmd(ID_DATALOG_SERIAL_NUMBER)}), Sep(), Cmd(ID_DATALOG_REPORT_GENERATOR), Cmd(ID_DATALOG_RELOAD_DATALOG_FILE), Cmd(ID_DATALOG_EXPORT_AS_CSV)}),
+        Sub(IDS_MENU_WAVEFORM, {Cmd(ID_WAVEFORM_CLEARSCREEN), Cmd(ID_WAVEFORM_VIEW_REFERENCES), Cmd(ID_WAVEFORM_SAVE_REFERENCE), Cmd(ID_WAVEFORM_DELETE_REFERENCE),
+                          Sub(IDS_PLOT_OVERLAY, {Cmd(ID_WAVEFORM_OFF), Cmd(ID_WAVEFORM_2), Cmd(ID_WAVEFORM_5), Cmd(ID_WAVEFORM_10), Cmd(ID_WAVEFORM_20), Cmd(ID_WAVEFORM_50),
                                           Cmd(ID_WAVEFORM_5000), Sep(), Cmd(ID_WAVEFORM_DELETE_LAST_OVERLAY_WAVEFORM)}),
                           Cmd(ID_WAVEFORM_SHOW_DIFFERENTIAL_WAVEFORMS), Sep(), Cmd(ID_WAVEFORM_SAVE_WAVEFORM), Cmd(ID_WAVEFORM_SAVE_WAVEFORM_AS_CSV),
-                          Sub("Attach V-Cursor To",
+                          Sub(IDS_MENU_ATTACH_V_CURSOR_TO,
                               {Cmd(ID_WAVEFORM_DEFAULT), Cmd(ID_WAVEFORM_REFERENCE), Cmd(ID_WAVEFORM_DIFFERENTIAL_A), Cmd(ID_WAVEFORM_DIFFERENTIAL_B), Cmd(ID_WAVEFORM_DIFFERENTIAL_EVEN), Cmd(ID_WAVEFORM_REGRESSION), Cmd(ID_WAVEFORM_RAW)})}),
-        Sub("&View", {Cmd(ID_VIEW_READOUT), Cmd(ID_VIEW_V_CURSORS), Cmd(ID_VIEW_H_CURSORS), Cmd(ID_VIEW_GRATICULE), Cmd(ID_VIEW_DISPLAY_IN_MRHO), Sep(), Cmd(ID_VIEW_SELECT_TESTLIST_COLUMNS), Cmd(ID_VIEW_SELECT_DATALOG_COLUMNS), Sep(),
+        Sub(IDS_MENU_VIEW, {Cmd(ID_VIEW_READOUT), Cmd(ID_VIEW_V_CURSORS), Cmd(ID_VIEW_H_CURSORS), Cmd(ID_VIEW_GRATICULE), Cmd(ID_VIEW_DISPLAY_IN_MRHO), Sep(), Cmd(ID_VIEW_SELECT_TESTLIST_COLUMNS), Cmd(ID_VIEW_SELECT_DATALOG_COLUMNS), Sep(),
                       Cmd(ID_VIEW_TOOLBAR), Cmd(ID_VIEW_STATUS_BAR)}),
-        Sub("&Utilities", {Cmd(ID_UTILITIES_CONFIG), Cmd(ID_UTILITIES_LOGOFF_CURRENT_USER), Sep(), Cmd(ID_UTILITIES_CALIBRATE_ZANT), Cmd(ID_UTILITIES_LEARN_CABLE_LENGTH), Cmd(ID_UTILITIES_RELAY_AND_CABLE_TEST), Cmd(ID_UTILITIES_PROBE_VERIFICATION)}),
-        Sub("&Help", {Cmd(ID_HELP_TOPICS, "F1"), Cmd(ID_HELP_VISIT_ORVIN_WEBSITE), Cmd(ID_HELP_CHECK_FOR_UPDATES), Sep(), Cmd(ID_HELP_ABOUT_ZANT)}),
+        Sub(IDS_MENU_UTILITIES, {Cmd(ID_UTILITIES_CONFIG), Cmd(ID_UTILITIES_LOGOFF_CURRENT_USER), Sep(), Cmd(ID_UTILITIES_CALIBRATE_ZANT), Cmd(ID_UTILITIES_LEARN_CABLE_LENGTH), Cmd(ID_UTILITIES_RELAY_AND_CABLE_TEST), Cmd(ID_UTILITIES_PROBE_VERIFICATION)}),
+        Sub(IDS_MENU_HELP, {Cmd(ID_HELP_TOPICS, "F1"), Cmd(ID_HELP_VISIT_ORVIN_WEBSITE), Cmd(ID_HELP_CHECK_FOR_UPDATES), Sep(), Cmd(ID_HELP_ABOUT_ZANT)}),
     };
     return menu;
 }
@@ -309,7 +309,7 @@ void CMainFrame::BuildMenus()
         for (const MenuEntry& e : items)
         {
             if (e.submenu)
-                fill(menu->addMenu(e.submenu), e.items);
+                fill(menu->addMenu(ToQt(LoadStr(e.submenu))), e.items);
             else if (e.id == 0)
                 menu->addSeparator();
             else
@@ -317,7 +317,7 @@ void CMainFrame::BuildMenus()
         }
     };
     for (const MenuEntry& top : MainMenu())
-        fill(menuBar()->addMenu(top.submenu), top.items);
+        fill(menuBar()->addMenu(ToQt(LoadStr(top.submenu))), top.items);
     // Ctrl+P prints the pane of the last print preview; it has no menu item of its own.
     MakeCommand(ID_FILE_PRINT_ACTIVE, "Ctrl+P");
 }
@@ -362,7 +362,7 @@ void CMainFrame::BuildStatusBar()
     statusBar()->addWidget(m_pMessagePane, 1);
     connect(statusBar(), &QStatusBar::messageChanged, this,
             [this](const QString& text) { m_pMessagePane->setVisible(text.isEmpty()); });
-    m_pMessagePane->setText("Ready");
+    m_pMessagePane->setText(ToQt(LoadStr(IDS_READY)));
     // Each indicator's string is a run of digits as wide as the pane.
     for (UINT id : {146u, 147u, 148u, 354u, 554u})
     {
@@ -600,7 +600,7 @@ void CMainFrame::OnLogoff()
 
 void CMainFrame::UpdateTitle()
 {
-    const std::string title = m_doc.GetTitle().empty() ? std::string("Untitled") : m_doc.GetTitle();
+    const std::string title = m_doc.GetTitle().empty() ? LoadStr(IDS_UNTITLED) : m_doc.GetTitle();
     setWindowTitle(ToQt(title + " - " + LoadStr(IDS_ORVIN_VIDOZ9I)));
 }
 

@@ -1,9 +1,11 @@
 #include "app/SplashWnd.h"
 
+#include "app/QtText.h"
 #include "foundation/FileVersionInfo.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/BitmapResources.h"
 #include "instrument/ZantHardwareStatus.h"
+#include "resources/StringIds.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -51,7 +53,7 @@ QPixmap CSplashWnd::DrawBitmap(UINT bitmapId)
     small.setPointSize(10);
     small.setBold(false);
     p.setFont(small);
-    p.drawText(QRect(0, 62, pm.width(), 24), Qt::AlignCenter, "Controlled Impedance Test System");
+    p.drawText(QRect(0, 62, pm.width(), 24), Qt::AlignCenter, ToQt(LoadStr(IDS_CONTROLLED_IMPEDANCE_TEST_SYSTEM)));
     p.drawText(QRect(0, pm.height() - 28, pm.width() - 12, 24), Qt::AlignRight | Qt::AlignVCenter,
                QString::fromLatin1(("V" + CFileVersionInfo().GetProductVersion()).c_str()));
     p.end();

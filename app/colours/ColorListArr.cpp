@@ -26,7 +26,7 @@ bool ResolveSchemePath(const char* path, bool bOpen, std::string& out)
         return true;
     }
     const CFilePath chosen = CFilePath::BrowseForFile(
-        bOpen ? TRUE : FALSE, bOpen ? "Import Colour Scheme..." : "Export Colour Scheme...", "txt", nullptr, nullptr);
+        bOpen ? TRUE : FALSE, LoadStr(bOpen ? IDS_IMPORT_COLOUR_SCHEME : IDS_EXPORT_COLOUR_SCHEME).c_str(), "txt", nullptr, nullptr);
     out = chosen.GetPath();
     return !out.empty();
 }
@@ -132,7 +132,7 @@ bool CColorListArr::ImportFromFile(const char* path)
     std::string bytes;
     if (ec || size > kMaxFileBytes || zant::platform::ReadWholeFile(CFilePath::NativePath(file), bytes) != 0)
     {
-        CPrompt::Message(zant::Format("Failed to open file -\n'%s'", file.c_str()), MB_OK | MB_ICONEXCLAMATION);
+        CPrompt::Message(zant::Format(LoadStr(IDS_FAILED_TO_OPEN_SCHEME_FILE).c_str(), file.c_str()), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     FromText(bytes);
@@ -146,7 +146,7 @@ bool CColorListArr::ExportToFile(const char* path) const
         return false;
     if (zant::platform::WriteFileAtomically(CFilePath::NativePath(file), ToText()) != 0)
     {
-        CPrompt::Message(zant::Format("Failed to open file -\n'%s'", file.c_str()), MB_OK | MB_ICONEXCLAMATION);
+        CPrompt::Message(zant::Format(LoadStr(IDS_FAILED_TO_OPEN_SCHEME_FILE).c_str(), file.c_str()), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;

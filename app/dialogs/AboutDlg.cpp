@@ -89,8 +89,8 @@ CAboutDlg::CAboutDlg(CZantUSB* pInstrument, int nModel, QWidget* parent)
     layout->addWidget(m_pList, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_pSoftware = new QPushButton("Software", this);
-    m_pHardware = new QPushButton("Hardware", this);
+    m_pSoftware = new QPushButton(ToQt(LoadStr(IDS_SOFTWARE)), this);
+    m_pHardware = new QPushButton(ToQt(LoadStr(IDS_HARDWARE)), this);
     m_pSoftware->setCheckable(true);
     m_pHardware->setCheckable(true);
     m_pSoftware->setAutoExclusive(true);
@@ -103,10 +103,10 @@ CAboutDlg::CAboutDlg(CZantUSB* pInstrument, int nModel, QWidget* parent)
     connect(m_pHardware, &QPushButton::clicked, this, &CAboutDlg::OnHardwareInfo);
 
     m_linkWebsite = new CHotLink(this);
-    m_linkWebsite->setText("Visit Orvin website");
+    m_linkWebsite->setText(ToQt(LoadStr(IDS_VISIT_ORVIN_WEBSITE)));
     m_linkWebsite->m_nURLStringId = 534;
     m_linkUpdates = new CHotLink(this);
-    m_linkUpdates->setText("Check for software updates");
+    m_linkUpdates->setText(ToQt(LoadStr(IDS_CHECK_FOR_SOFTWARE_UPDATES)));
     m_linkUpdates->m_nURLStringId = 533;
     auto* links = new QHBoxLayout;
     links->addWidget(m_linkWebsite);

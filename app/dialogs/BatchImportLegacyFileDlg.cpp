@@ -10,8 +10,8 @@ CBatchImportLegacyFileDlg::CBatchImportLegacyFileDlg(QWidget* parent)
     : CZantDialog(ToQt(LoadStr(IDS_CAPTION_BATCH_CONVERT_LEGACY_FILES)), parent)
 {
     auto* layout = new QVBoxLayout(this);
-    m_pMoveDiff = new QCheckBox("Move differential tests on Ch1 && Ch2 to Ch3 && Ch4", this);
-    m_pModifyProbe = new QCheckBox("Modify probe length for Tarvo Probes", this);
+    m_pMoveDiff = new QCheckBox(ToQt(LoadStr(IDS_MOVE_DIFFERENTIAL_TESTS_ON_CH1)), this);
+    m_pModifyProbe = new QCheckBox(ToQt(LoadStr(IDS_MODIFY_PROBE_LENGTH_FOR_TARVO)), this);
     layout->addWidget(m_pMoveDiff);
     layout->addWidget(m_pModifyProbe);
     AddButtons(layout);

@@ -5,30 +5,30 @@
 #include "resources/StringIds.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CBoardSetupDlg::CBoardSetupDlg(QWidget* parent) : CZantDialog(kCaption, parent)
+CBoardSetupDlg::CBoardSetupDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_EDIT_BOARD_DETAILS)), parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    auto* grid = new QGridLayout;
     m_pTimestamp = new QLabel(this);
     m_pBoardType = new QLineEdit(this);
     m_pCustomer = new QLineEdit(this);
     m_pPartNumber = new QLineEdit(this);
     m_pRevisionNumber = new QLineEdit(this);
     m_pNotes = new QPlainTextEdit(this);
-    form->addRow("Date", m_pTimestamp);
-    form->addRow("Part Number", m_pPartNumber);
-    form->addRow("Board Type", m_pBoardType);
-    form->addRow("Customer", m_pCustomer);
-    form->addRow("Revision Number", m_pRevisionNumber);
-    form->addRow("Notes", m_pNotes);
-    layout->addLayout(form);
+    AddRow(grid, IDS_DATE, m_pTimestamp);
+    AddRow(grid, IDS_PRINT_PART_NUMBER, m_pPartNumber);
+    AddRow(grid, IDS_PRINT_BOARD_TYPE, m_pBoardType);
+    AddRow(grid, IDS_PRINT_CUSTOMER, m_pCustomer);
+    AddRow(grid, IDS_PRINT_REVISION_NUMBER, m_pRevisionNumber);
+    AddRow(grid, IDS_CAPTION_NOTES, m_pNotes);
+    layout->addLayout(grid);
     AddButtons(layout);
 }
 
@@ -37,7 +37,7 @@ void CBoardSetupDlg::OnInitDialog()
     CZantDialog::OnInitDialog();
     if (!m_bReadOnly)
         return;
-    setWindowTitle(QString(kCaption) + " - " + ToQt(LoadStr(IDS_READ_ONLY)));
+    setWindowTitle(ToQt(LoadStr(IDS_EDIT_BOARD_DETAILS)) + " - " + ToQt(LoadStr(IDS_READ_ONLY)));
     for (QLineEdit* e : {m_pBoardType, m_pCustomer, m_pPartNumber, m_pRevisionNumber})
         e->setReadOnly(true);
     m_pNotes->setReadOnly(true);

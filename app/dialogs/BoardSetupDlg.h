@@ -13,8 +13,6 @@ class CBoardSetupDlg : public CZantDialog
 {
     Q_OBJECT
 public:
-    static constexpr const char* kCaption = "Edit Board Details";
-
     explicit CBoardSetupDlg(QWidget* parent = nullptr);
     void OnInitDialog() override;
     void DoDataExchange(bool bSave) override;

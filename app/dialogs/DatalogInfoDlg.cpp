@@ -48,7 +48,7 @@ bool OnDesktop(const QPoint& p)
 
 CDatalogInfoDlg::CDatalogInfoDlg(CDatalogInfo* info, std::vector<CDatalogLine>* datalogLines, const char* boardPath,
                                  QWidget* parent)
-    : CZantDialog(QStringLiteral("Datalog - Board Information"), parent), m_pDatalogLines(datalogLines), m_pInfo(info),
+    : CZantDialog(ToQt(LoadStr(IDS_DATALOG_BOARD_INFORMATION)), parent), m_pDatalogLines(datalogLines), m_pInfo(info),
       m_BoardPath(boardPath)
 {
     auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,8 @@
 
 #include "app/QtText.h"
 #include "foundation/Numbers.h"
+#include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -17,22 +19,22 @@ constexpr int kResultField = 16;
 } // namespace
 
 CDatalogLineEditDlg::CDatalogLineEditDlg(const CDatalogLine& line, QWidget* parent)
-    : CZantDialog(QStringLiteral("Edit Datalog Line"), parent), m_Line(line)
+    : CZantDialog(ToQt(LoadStr(IDS_EDIT_DATALOG_LINE)), parent), m_Line(line)
 {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout();
     m_pFieldList = new QListWidget(this);
     m_pFieldList->setObjectName(QString::number(IDC_FIELDLIST));
-    grid->addWidget(new QLabel(QStringLiteral("Datalog Field"), this), 0, 0);
+    grid->addWidget(new QLabel(ToQt(LoadStr(IDS_DATALOG_FIELD)), this), 0, 0);
     grid->addWidget(m_pFieldList, 1, 0, 4, 1);
     m_pOldValue = new QLineEdit(this);
     m_pOldValue->setObjectName(QString::number(IDC_OLDVALUE));
     m_pOldValue->setReadOnly(true);
-    grid->addWidget(new QLabel(QStringLiteral("Old Value"), this), 0, 1);
+    grid->addWidget(new QLabel(ToQt(LoadStr(IDS_OLD_VALUE)), this), 0, 1);
     grid->addWidget(m_pOldValue, 1, 1);
     m_pNewValue = new QLineEdit(this);
     m_pNewValue->setObjectName(QString::number(IDC_NEWVALUE));
-    grid->addWidget(new QLabel(QStringLiteral("New Value"), this), 2, 1);
+    grid->addWidget(new QLabel(ToQt(LoadStr(IDS_NEW_VALUE)), this), 2, 1);
     grid->addWidget(m_pNewValue, 3, 1);
     m_pChoices = new QListWidget(this);
     m_pChoices->setObjectName(QString::number(IDC_CHOICES));

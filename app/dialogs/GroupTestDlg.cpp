@@ -48,8 +48,8 @@ CGroupTestDlg::CGroupTestDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_CAP
 {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel("Group Name", this), 0, 0);
-    grid->addWidget(new QLabel("Max Spread (Ohms)", this), 0, 1);
+    grid->addWidget(new QLabel(ToQt(LoadStr(IDS_GROUP_NAME)), this), 0, 0);
+    grid->addWidget(new QLabel(ToQt(LoadStr(IDS_MAX_SPREAD_OHMS)), this), 0, 1);
     for (int i = 0; i < kGroups; ++i)
     {
         m_editName[i] = new QLineEdit(this);

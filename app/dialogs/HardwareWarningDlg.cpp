@@ -23,7 +23,7 @@ CHardwareWarningDlg::CHardwareWarningDlg(QWidget* parent) : CZantDialog(QString(
     m_pText->setFont(font);
     layout->addWidget(m_pText);
     AddButtons(layout, false);
-    m_pButtons->button(QDialogButtonBox::Ok)->setText("ContinueTesting");
+    m_pButtons->button(QDialogButtonBox::Ok)->setText(ToQt(LoadStr(IDS_CONTINUE_TESTING)));
 }
 
 void CHardwareWarningDlg::OnInitDialog()

@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "foundation/Numbers.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -14,14 +14,14 @@
 CPercentLimitsDlg::CPercentLimitsDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_CAPTION_SET_PERCENTAGE_LIMITS)), parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    auto* grid = new QGridLayout;
     m_pHigh = new QLineEdit(this);
     m_pLow = new QLineEdit(this);
     m_pHigh->setValidator(new QIntValidator(-100000, 100000, m_pHigh));
     m_pLow->setValidator(new QIntValidator(-100000, 100000, m_pLow));
-    form->addRow("% Hi", m_pHigh);
-    form->addRow("% Lo", m_pLow);
-    layout->addLayout(form);
+    AddRow(grid, IDS_PERCENT_HI, m_pHigh);
+    AddRow(grid, IDS_PERCENT_LO, m_pLow);
+    layout->addLayout(grid);
     AddButtons(layout);
 }
 

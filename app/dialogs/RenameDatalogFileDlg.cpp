@@ -1,21 +1,23 @@
 #include "app/dialogs/RenameDatalogFileDlg.h"
 
 #include "app/QtText.h"
+#include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CRenameDatalogFileDlg::CRenameDatalogFileDlg(QWidget* parent) : CZantDialog(QStringLiteral("Datalog Rename..."), parent)
+CRenameDatalogFileDlg::CRenameDatalogFileDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_DATALOG_RENAME)), parent)
 {
     auto* layout = new QVBoxLayout(this);
     m_pOldName = new QLabel(this);
     m_pOldName->setObjectName(QString::number(IDC_OLDNAME));
     layout->addWidget(m_pOldName);
-    layout->addWidget(new QLabel(QStringLiteral("The above datalog file will no longer be valid :-"), this));
-    m_pDelete = new QRadioButton(QStringLiteral("Delete The File"), this);
+    layout->addWidget(new QLabel(ToQt(LoadStr(IDS_THE_ABOVE_DATALOG_FILE_WILL)), this));
+    m_pDelete = new QRadioButton(ToQt(LoadStr(IDS_DELETE_THE_FILE)), this);
     m_pDelete->setObjectName(QString::number(IDC_DELETE));
-    m_pRename = new QRadioButton(QStringLiteral("Rename The file"), this);
+    m_pRename = new QRadioButton(ToQt(LoadStr(IDS_RENAME_THE_FILE)), this);
     m_pRename->setObjectName(QString::number(IDC_RENAME));
     layout->addWidget(m_pDelete);
     layout->addWidget(m_pRename);

@@ -15,7 +15,7 @@ constexpr int kPointChoices[3] = {250, 500, 1000};
 CSaveWFAsCSVDlg::CSaveWFAsCSVDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_CAPTION_SAVE_WAVEFORM_AS_CSV)), parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* box = new QGroupBox("Data Points", this);
+    auto* box = new QGroupBox(ToQt(LoadStr(IDS_DATA_POINTS)), this);
     auto* boxLayout = new QVBoxLayout(box);
     for (int i = 0; i < 3; ++i)
     {

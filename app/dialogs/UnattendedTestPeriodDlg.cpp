@@ -17,12 +17,12 @@
 CUnattendedTestPeriodDlg::CUnattendedTestPeriodDlg(QWidget* parent) : CZantDialog(ToQt(LoadStr(IDS_CAPTION_TEST_PERIOD)), parent)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Input test seperation in Milliseconds. \n\n1000mS = 1 Second\n\n1500mS Min.", this));
+    layout->addWidget(new QLabel(ToQt(LoadStr(IDS_INPUT_TEST_SEPERATION_IN_MILLISECONDS)), this));
     auto* row = new QHBoxLayout;
     m_pPeriod = new QLineEdit(this);
     m_pPeriod->setObjectName("1433");
     row->addWidget(m_pPeriod);
-    row->addWidget(new QLabel("mS", this));
+    row->addWidget(new QLabel(ToQt(LoadStr(IDS_MS_UNIT)), this));
     layout->addLayout(row);
     AddButtons(layout);
 }

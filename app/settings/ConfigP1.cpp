@@ -29,28 +29,28 @@ QLineEdit* MaskedEdit(QWidget* parent)
 CConfigP1::CConfigP1(QWidget* parent) : CConfigPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* passwords = new QGroupBox("Passwords", this);
+    auto* passwords = new QGroupBox(ToQt(LoadStr(IDS_PASSWORDS)), this);
     auto* form = new QFormLayout(passwords);
     m_pAdminPassword = MaskedEdit(passwords);
     m_pAdminConfirm = MaskedEdit(passwords);
     m_pOpPassword = MaskedEdit(passwords);
     m_pOpConfirm = MaskedEdit(passwords);
-    m_pAdminConfirm->setPlaceholderText("Confirm");
-    m_pOpConfirm->setPlaceholderText("Confirm");
-    form->addRow("Administrator Password", m_pAdminPassword);
+    m_pAdminConfirm->setPlaceholderText(ToQt(LoadStr(IDS_CONFIRM)));
+    m_pOpConfirm->setPlaceholderText(ToQt(LoadStr(IDS_CONFIRM)));
+    form->addRow(ToQt(LoadStr(IDS_ADMINISTRATOR_PASSWORD)), m_pAdminPassword);
     form->addRow("", m_pAdminConfirm);
-    form->addRow("Operator Password", m_pOpPassword);
+    form->addRow(ToQt(LoadStr(IDS_OPERATOR_PASSWORD)), m_pOpPassword);
     form->addRow("", m_pOpConfirm);
-    m_pLogoffOnExit = new QCheckBox("Enable Password on Exit", passwords);
+    m_pLogoffOnExit = new QCheckBox(ToQt(LoadStr(IDS_ENABLE_PASSWORD_ON_EXIT)), passwords);
     form->addRow(m_pLogoffOnExit);
     layout->addWidget(passwords);
-    m_pDemonstration = new QCheckBox("Demonstration Mode", this);
+    m_pDemonstration = new QCheckBox(ToQt(LoadStr(IDS_DEMONSTRATION_MODE)), this);
     layout->addWidget(m_pDemonstration);
     auto* hardware = new QFormLayout;
     m_pModel = new QComboBox(this);
-    hardware->addRow("Hardware Model", m_pModel);
+    hardware->addRow(ToQt(LoadStr(IDS_HARDWARE_MODEL_LABEL)), m_pModel);
     layout->addLayout(hardware);
-    m_pEditDefault = new QPushButton("Edit Default Test", this);
+    m_pEditDefault = new QPushButton(ToQt(LoadStr(IDS_EDIT_DEFAULT_TEST)), this);
     layout->addWidget(m_pEditDefault, 0, Qt::AlignLeft);
     layout->addStretch(1);
 

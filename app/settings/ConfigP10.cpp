@@ -2,7 +2,9 @@
 
 #include "app/QtText.h"
 #include "foundation/Numbers.h"
+#include "foundation/StringTable.h"
 #include "foundation/controls/DoubleEdit.h"
+#include "resources/StringIds.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,18 +14,18 @@
 CConfigP10::CConfigP10(QWidget* parent) : CConfigPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    m_pEnabled = new QCheckBox("Enable External TCPIP Control", this);
+    m_pEnabled = new QCheckBox(ToQt(LoadStr(IDS_ENABLE_EXTERNAL_TCPIP_CONTROL)), this);
     layout->addWidget(m_pEnabled);
-    layout->addWidget(new QLabel("Zant ID", this));
+    layout->addWidget(new QLabel(ToQt(LoadStr(IDS_ZANT_ID)), this));
     m_pID = new QLineEdit(this);
     layout->addWidget(m_pID);
-    layout->addWidget(new QLabel("TCPIP Port", this));
+    layout->addWidget(new QLabel(ToQt(LoadStr(IDS_TCPIP_PORT)), this));
     m_pPort = new CDoubleEdit(this);
     layout->addWidget(m_pPort);
-    layout->addWidget(new QLabel("Server", this));
+    layout->addWidget(new QLabel(ToQt(LoadStr(IDS_SERVER)), this));
     m_pServer = new QLineEdit(this);
     layout->addWidget(m_pServer);
-    m_pDebugFile = new QCheckBox("Enable Debug File", this);
+    m_pDebugFile = new QCheckBox(ToQt(LoadStr(IDS_ENABLE_DEBUG_FILE)), this);
     layout->addWidget(m_pDebugFile);
     m_pDebugName = new QLabel(this);
     m_pDebugName->setTextInteractionFlags(Qt::TextSelectableByMouse);

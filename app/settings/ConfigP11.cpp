@@ -34,22 +34,22 @@ double MmToInches(double value)
 CConfigP11::CConfigP11(QWidget* parent) : CConfigPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* distance = new QGroupBox("Distance", this);
+    auto* distance = new QGroupBox(ToQt(LoadStr(IDS_DISTANCE)), this);
     auto* dl = new QGridLayout(distance);
     m_pDistance = new CDoubleEdit(distance);
     m_pDistanceUnit = new QLabel(distance);
-    m_pInches = new QRadioButton("Inches", distance);
-    m_pMillimetres = new QRadioButton("Millimetres", distance);
+    m_pInches = new QRadioButton(ToQt(LoadStr(IDS_INCHES_137)), distance);
+    m_pMillimetres = new QRadioButton(ToQt(LoadStr(IDS_MILLIMETRES_140)), distance);
     dl->addWidget(m_pDistance, 0, 0);
     dl->addWidget(m_pDistanceUnit, 0, 1);
     dl->addWidget(m_pInches, 1, 0);
     dl->addWidget(m_pMillimetres, 1, 1);
     layout->addWidget(distance);
-    auto* time = new QGroupBox("Time", this);
+    auto* time = new QGroupBox(ToQt(LoadStr(IDS_IMPORT_TIME_GROUP)), this);
     auto* tl = new QHBoxLayout(time);
     m_pTime = new CDoubleEdit(time);
     tl->addWidget(m_pTime);
-    tl->addWidget(new QLabel("ns", time));
+    tl->addWidget(new QLabel(ToQt(LoadStr(IDS_NS_142)), time));
     layout->addWidget(time);
     layout->addStretch(1);
     connect(m_pInches, &QRadioButton::clicked, this, [this] { OnUnit(FALSE); });

@@ -20,14 +20,14 @@
 CConfigP2::CConfigP2(QWidget* parent) : CConfigPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Station ID", this));
+    layout->addWidget(new QLabel(ToQt(LoadStr(IDS_PRINT_STATION_ID)), this));
     m_pStationID = new QLineEdit(this);
     layout->addWidget(m_pStationID);
 
     auto* fields = new QGridLayout;
     for (int i = 0; i < 4; ++i)
     {
-        m_pFieldBox[i] = new QCheckBox(QString("User Field %1").arg(i + 1), this);
+        m_pFieldBox[i] = new QCheckBox(ToQt(LoadStr(IDS_LABEL_USER_FIELD)).arg(i + 1), this);
         m_pField[i] = new QLineEdit(this);
         fields->addWidget(m_pFieldBox[i], i, 0);
         fields->addWidget(m_pField[i], i, 1);
@@ -35,10 +35,10 @@ CConfigP2::CConfigP2(QWidget* parent) : CConfigPage(parent)
     }
     layout->addLayout(fields);
 
-    auto* folder = new QGroupBox("Path to Datalog File", this);
+    auto* folder = new QGroupBox(ToQt(LoadStr(IDS_PATH_TO_DATALOG_FILE)), this);
     auto* folderLayout = new QGridLayout(folder);
-    m_pDefault = new QRadioButton("Default", folder);
-    m_pCustom = new QRadioButton("Custom", folder);
+    m_pDefault = new QRadioButton(ToQt(LoadStr(IDS_DEFAULT_32917)), folder);
+    m_pCustom = new QRadioButton(ToQt(LoadStr(IDS_CUSTOM)), folder);
     m_pFolder = new QLineEdit(folder);
     m_pBrowse = new QPushButton(">>", folder);
     folderLayout->addWidget(m_pDefault, 0, 0);
@@ -55,16 +55,16 @@ CConfigP2::CConfigP2(QWidget* parent) : CConfigPage(parent)
             });
     connect(m_pBrowse, &QPushButton::clicked, this, &CConfigP2::BrowseFolder);
 
-    auto* date = new QGroupBox("Date Format", this);
+    auto* date = new QGroupBox(ToQt(LoadStr(IDS_DATE_FORMAT)), this);
     auto* dateLayout = new QHBoxLayout(date);
-    const char* const formats[] = {"DD/MM/YY", "MM/DD/YY", "YY/MM/DD"};
+    const UINT formats[] = {IDS_DD_MM_YY, IDS_MM_DD_YY, IDS_YY_MM_DD};
     for (int i = 0; i < 3; ++i)
     {
-        m_pDateFormat[i] = new QRadioButton(formats[i], date);
+        m_pDateFormat[i] = new QRadioButton(ToQt(LoadStr(formats[i])), date);
         dateLayout->addWidget(m_pDateFormat[i]);
     }
     layout->addWidget(date);
-    m_pDupeCheck = new QCheckBox("Check For Duplicate Serial Numbers", this);
+    m_pDupeCheck = new QCheckBox(ToQt(LoadStr(IDS_CHECK_FOR_DUPLICATE_SERIAL_NUMBERS)), this);
     layout->addWidget(m_pDupeCheck);
     layout->addStretch(1);
 }

@@ -18,18 +18,18 @@
 CConfigP3::CConfigP3(QWidget* parent) : CConfigPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    m_pConfirmDelete = new QCheckBox("Confirm delete of Test", this);
-    m_pShowNotes = new QCheckBox("Display  Notes on file load", this);
-    m_pSetupOnNew = new QCheckBox("Enter 'Board Details' on 'File New'", this);
-    m_pConfirmClear = new QCheckBox("Confirm Clear of Current Board Waveforms", this);
+    m_pConfirmDelete = new QCheckBox(ToQt(LoadStr(IDS_CONFIRM_DELETE_OF_TEST)), this);
+    m_pShowNotes = new QCheckBox(ToQt(LoadStr(IDS_DISPLAY_NOTES_ON_FILE_LOAD)), this);
+    m_pSetupOnNew = new QCheckBox(ToQt(LoadStr(IDS_ENTER_BOARD_DETAILS_ON_FILE)), this);
+    m_pConfirmClear = new QCheckBox(ToQt(LoadStr(IDS_CONFIRM_CLEAR_OF_CURRENT_BOARD)), this);
     for (QCheckBox* box : {m_pConfirmDelete, m_pShowNotes, m_pSetupOnNew, m_pConfirmClear})
         layout->addWidget(box);
 
     auto* sounds = new QGridLayout;
-    m_pBeepOnPass = new QCheckBox("Beep on Pass", this);
+    m_pBeepOnPass = new QCheckBox(ToQt(LoadStr(IDS_BEEP_ON_PASS)), this);
     m_pPassFile = new QLabel(this);
     m_pPassBrowse = new QPushButton(">>", this);
-    m_pBeepOnFail = new QCheckBox("Beep on Fail", this);
+    m_pBeepOnFail = new QCheckBox(ToQt(LoadStr(IDS_BEEP_ON_FAIL)), this);
     m_pFailFile = new QLabel(this);
     m_pFailBrowse = new QPushButton(">>", this);
     sounds->addWidget(m_pBeepOnPass, 0, 0);
@@ -42,21 +42,21 @@ CConfigP3::CConfigP3(QWidget* parent) : CConfigPage(parent)
     layout->addLayout(sounds);
 
     auto* warnings = new QGridLayout;
-    m_pRelayBox = new QCheckBox("Display Relay End of Life Warning at ", this);
+    m_pRelayBox = new QCheckBox(ToQt(LoadStr(IDS_DISPLAY_RELAY_END_OF_LIFE)), this);
     m_pRelayPercent = new CDoubleEdit(this);
-    m_pCalBox = new QCheckBox("Display Calibration Due Warning at", this);
+    m_pCalBox = new QCheckBox(ToQt(LoadStr(IDS_DISPLAY_CALIBRATION_DUE_WARNING_AT)), this);
     m_pCalDays = new CDoubleEdit(this);
-    m_pDelayBox = new QCheckBox("Delay before Auto Advance", this);
+    m_pDelayBox = new QCheckBox(ToQt(LoadStr(IDS_DELAY_BEFORE_AUTO_ADVANCE)), this);
     m_pDelay = new CDoubleEdit(this);
     warnings->addWidget(m_pRelayBox, 0, 0);
     warnings->addWidget(m_pRelayPercent, 0, 1);
     warnings->addWidget(new QLabel("%", this), 0, 2);
     warnings->addWidget(m_pCalBox, 1, 0);
     warnings->addWidget(m_pCalDays, 1, 1);
-    warnings->addWidget(new QLabel("Days", this), 1, 2);
+    warnings->addWidget(new QLabel(ToQt(LoadStr(IDS_DAYS)), this), 1, 2);
     warnings->addWidget(m_pDelayBox, 2, 0);
     warnings->addWidget(m_pDelay, 2, 1);
-    warnings->addWidget(new QLabel("Sec.", this), 2, 2);
+    warnings->addWidget(new QLabel(ToQt(LoadStr(IDS_SEC)), this), 2, 2);
     layout->addLayout(warnings);
     layout->addStretch(1);
 

@@ -8,6 +8,8 @@
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/RegWrap.h"
+#include "resources/StringIds.h"
+#include "foundation/StringTable.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -31,30 +33,30 @@ bool SameNoCase(const std::string& a, const std::string& b)
                                               });
 }
 
-constexpr const char* kInvalidName = "Invalid Name for colour scheme!";
+constexpr UINT kInvalidName = IDS_INVALID_NAME_FOR_COLOUR_SCHEME;
 
 } // namespace
 
 CConfigP4::CConfigP4(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QGroupBox("Current Colour Scheme", this);
+    auto* top = new QGroupBox(ToQt(LoadStr(IDS_CURRENT_COLOUR_SCHEME)), this);
     auto* topLayout = new QGridLayout(top);
     m_pCombo = new QComboBox(top);
-    m_pCount = new QLabel("nn Defined", top);
+    m_pCount = new QLabel(ToQt(LoadStr(IDS_NN_DEFINED)), top);
     topLayout->addWidget(m_pCombo, 0, 0);
     topLayout->addWidget(m_pCount, 0, 1);
     layout->addWidget(top);
     m_ColorList = new COrvinColorList(this);
     layout->addWidget(m_ColorList, 1);
     auto* buttons = new QGridLayout;
-    m_pExport = new QPushButton("Export Scheme", this);
-    m_pImport = new QPushButton("Import Scheme", this);
-    m_pDelete = new QPushButton("Delete Scheme", this);
-    m_pAddNew = new QPushButton("Add New Scheme", this);
-    m_pDefaultAll = new QPushButton("Default All", this);
-    m_pDefaultSelected = new QPushButton("Default Selected", this);
-    m_pEdit = new QPushButton("Edit", this);
+    m_pExport = new QPushButton(ToQt(LoadStr(IDS_EXPORT_SCHEME)), this);
+    m_pImport = new QPushButton(ToQt(LoadStr(IDS_IMPORT_SCHEME)), this);
+    m_pDelete = new QPushButton(ToQt(LoadStr(IDS_DELETE_SCHEME)), this);
+    m_pAddNew = new QPushButton(ToQt(LoadStr(IDS_ADD_NEW_SCHEME)), this);
+    m_pDefaultAll = new QPushButton(ToQt(LoadStr(IDS_DEFAULT_ALL)), this);
+    m_pDefaultSelected = new QPushButton(ToQt(LoadStr(IDS_DEFAULT_SELECTED)), this);
+    m_pEdit = new QPushButton(ToQt(LoadStr(IDS_EDIT_SCHEME)), this);
     buttons->addWidget(m_pAddNew, 0, 0);
     buttons->addWidget(m_pDelete, 0, 1);
     buttons->addWidget(m_pImport, 0, 2);
@@ -106,7 +108,7 @@ std::string CConfigP4::SelectedName() const
 
 void CConfigP4::UpdateCount()
 {
-    m_pCount->setText(QString::asprintf("%i defined", m_pCombo->count()));
+    m_pCount->setText(ToQt(zant::Format(LoadStr(IDS_SCHEMES_DEFINED_COUNT).c_str(), m_pCombo->count())));
 }
 
 void CConfigP4::OnInitDialog()
@@ -157,7 +159,7 @@ void CConfigP4::AskSaveChanges()
 {
     if (m_ColorList->m_Items.IsEqual(m_Scheme))
         return;
-    if (CPrompt::Message(zant::Format("Save Changes to '%s' ?", m_strScheme.c_str()),
+    if (CPrompt::Message(zant::Format(LoadStr(IDS_SAVE_CHANGES_TO_S).c_str(), m_strScheme.c_str()),
                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     m_Scheme = m_ColorList->m_Items;
@@ -193,7 +195,7 @@ void CConfigP4::OnAddNewScheme()
         return;
     if (dlg.m_strName.empty() || IsDefaultName(dlg.m_strName))
     {
-        CPrompt::Message(kInvalidName, MB_OK | MB_ICONEXCLAMATION);
+        CPrompt::Message(LoadStr(kInvalidName), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     AskSaveChanges();
@@ -235,13 +237,13 @@ void CConfigP4::OnExportScheme()
 
 void CConfigP4::OnImportScheme()
 {
-    const CFilePath chosen = CFilePath::BrowseForFile(TRUE, "Import Colour Scheme...", "txt", nullptr, nullptr);
+    const CFilePath chosen = CFilePath::BrowseForFile(TRUE, LoadStr(IDS_IMPORT_COLOUR_SCHEME).c_str(), "txt", nullptr, nullptr);
     if (chosen.GetPath().empty())
         return;
     const std::string name = chosen.m_strFname;
     if (name.empty() || IsDefaultName(name))
     {
-        CPrompt::Message(kInvalidName, MB_OK | MB_ICONEXCLAMATION);
+        CPrompt::Message(LoadStr(kInvalidName), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     AskSaveChanges();

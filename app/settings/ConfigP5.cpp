@@ -31,7 +31,7 @@ constexpr const char* kFolders[] = {"lang", "Lang"};
 CConfigP5::CConfigP5(QWidget* parent) : CConfigPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Language:", this));
+    layout->addWidget(new QLabel(ToQt(LoadStr(IDS_LANGUAGE_LABEL)), this));
     m_pList = new QComboBox(this);
     layout->addWidget(m_pList);
     layout->addStretch(1);

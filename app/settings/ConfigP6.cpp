@@ -17,16 +17,15 @@
 CConfigP6::CConfigP6(QWidget* parent) : CConfigPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    const char* const groups[] = {"Path to Testfiles", "Path to Datalog Snapshot and Waveform Files",
-                                  "Path to Cable and Probe Test Log File"};
-    const char* const defaults[] = {"Default", "Default (same as testfile)", "Default (same as testfile)"};
+    const UINT groups[] = {IDS_PATH_TO_TESTFILES, IDS_PATH_TO_DATALOG_SNAPSHOT_AND, IDS_PATH_TO_CABLE_AND_PROBE};
+    const UINT defaults[] = {IDS_DEFAULT_32917, IDS_DEFAULT_SAME_AS_TESTFILE, IDS_DEFAULT_SAME_AS_TESTFILE};
     for (int i = 0; i < kFolderCount; ++i)
     {
-        auto* box = new QGroupBox(groups[i], this);
+        auto* box = new QGroupBox(ToQt(LoadStr(groups[i])), this);
         auto* grid = new QGridLayout(box);
         auto* radios = new QButtonGroup(box);
-        m_pDefault[i] = new QRadioButton(defaults[i], box);
-        m_pCustom[i] = new QRadioButton("Custom", box);
+        m_pDefault[i] = new QRadioButton(ToQt(LoadStr(defaults[i])), box);
+        m_pCustom[i] = new QRadioButton(ToQt(LoadStr(IDS_CUSTOM)), box);
         radios->addButton(m_pDefault[i]);
         radios->addButton(m_pCustom[i]);
         m_pEdit[i] = new QLineEdit(box);

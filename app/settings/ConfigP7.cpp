@@ -28,9 +28,9 @@ CConfigP7::CConfigP7(QWidget* parent) : CConfigPage(parent)
     m_pMode = new QComboBox(this);
     m_pHours = DigitsEdit(this);
     m_pMinutes = DigitsEdit(this);
-    form->addRow("Prompt Frequency", m_pMode);
-    form->addRow("Hours", m_pHours);
-    form->addRow("Minutes", m_pMinutes);
+    form->addRow(ToQt(LoadStr(IDS_PROMPT_FREQUENCY)), m_pMode);
+    form->addRow(ToQt(LoadStr(IDS_HOURS_LABEL)), m_pHours);
+    form->addRow(ToQt(LoadStr(IDS_MINUTES_LABEL)), m_pMinutes);
     connect(m_pMode, &QComboBox::activated, this, &CConfigP7::OnSelectMode);
 }
 

@@ -115,17 +115,17 @@ CConfigSheet::CConfigSheet(ISettingsHost& host, QWidget* parent)
     m_pTcpip = new CConfigP10(m_pTabs);
     m_pImport = new CConfigP11(m_pTabs);
 
-    m_pTabs->addTab(m_pGeneral, "General");
-    m_pTabs->addTab(m_pDatalog, "Datalog");
-    m_pTabs->addTab(m_pPrompts, "Prompts");
-    m_pTabs->addTab(m_pColours, "Colors");
+    m_pTabs->addTab(m_pGeneral, ToQt(LoadStr(IDS_PAGE_GENERAL)));
+    m_pTabs->addTab(m_pDatalog, ToQt(LoadStr(IDS_DATALOG_434)));
+    m_pTabs->addTab(m_pPrompts, ToQt(LoadStr(IDS_PAGE_PROMPTS)));
+    m_pTabs->addTab(m_pColours, ToQt(LoadStr(IDS_PAGE_COLORS)));
     if (m_pLanguage != nullptr)
-        m_pTabs->addTab(m_pLanguage, "Language");
-    m_pTabs->addTab(m_pPaths, "Paths");
-    m_pTabs->addTab(m_pProbeTest, "Probe Test");
-    m_pTabs->addTab(m_pPermissions, "Edit Permissions");
-    m_pTabs->addTab(m_pTcpip, "TCPIP");
-    m_pTabs->addTab(m_pImport, "Import");
+        m_pTabs->addTab(m_pLanguage, ToQt(LoadStr(IDS_PAGE_LANGUAGE)));
+    m_pTabs->addTab(m_pPaths, ToQt(LoadStr(IDS_PAGE_PATHS)));
+    m_pTabs->addTab(m_pProbeTest, ToQt(LoadStr(IDS_PAGE_PROBE_TEST)));
+    m_pTabs->addTab(m_pPermissions, ToQt(LoadStr(IDS_PAGE_EDIT_PERMISSIONS)));
+    m_pTabs->addTab(m_pTcpip, ToQt(LoadStr(IDS_PAGE_TCPIP)));
+    m_pTabs->addTab(m_pImport, ToQt(LoadStr(IDS_PAGE_IMPORT)));
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CConfigSheet::OnTabShown);
 }
 

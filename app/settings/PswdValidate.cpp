@@ -8,18 +8,20 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+const UINT CPswdValidate::kDefaultPromptId = IDS_PASSWORD_REQUIRED_DEFAULT;
+
 CPswdValidate::CPswdValidate(UINT promptId, QWidget* parent)
     : CZantDialog(ToQt(LoadStr(IDS_CAPTION_PASSWORD_VALIDATION)), parent), m_nPromptId(promptId)
 {
     auto* layout = new QVBoxLayout(this);
-    m_pPrompt = new QLabel(kDefaultPrompt, this);
+    m_pPrompt = new QLabel(ToQt(LoadStr(kDefaultPromptId)), this);
     m_pPrompt->setWordWrap(true);
     m_pPassword = new QLineEdit(this);
     m_pPassword->setEchoMode(QLineEdit::Password);
-    m_pPassword->setPlaceholderText("Password");
+    m_pPassword->setPlaceholderText(ToQt(LoadStr(IDS_PASSWORD)));
     m_pConfirm = new QLineEdit(this);
     m_pConfirm->setEchoMode(QLineEdit::Password);
-    m_pConfirm->setPlaceholderText("Confirm");
+    m_pConfirm->setPlaceholderText(ToQt(LoadStr(IDS_CONFIRM)));
     layout->addWidget(m_pPrompt);
     layout->addWidget(m_pPassword);
     layout->addWidget(m_pConfirm);

@@ -12,8 +12,8 @@ class CPswdValidate : public CZantDialog
 {
     Q_OBJECT
 public:
-    static constexpr const char* kDefaultPrompt =
-        "A password is required for the operation that you attempted - please enter your password...";
+    // Shown when the caller names no prompt of its own.
+    static const UINT kDefaultPromptId;
 
     explicit CPswdValidate(UINT promptId, QWidget* parent = nullptr);
     void OnInitDialog() override;

@@ -1,7 +1,11 @@
 #include "app/views/WaveformView.h"
 
+#include "app/QtText.h"
+#include "foundation/StringTable.h"
+#include "resources/StringIds.h"
+
 CWaveformView::CWaveformView(QWidget* parent) : CZantView(parent)
 {
     setObjectName("WaveformView");
-    SetFrameLook(711, 712, "Waveform");
+    SetFrameLook(711, 712, ToQt(LoadStr(IDS_WAVEFORM)));
 }

@@ -2,10 +2,12 @@
 #include "AppTestSupport.h"
 
 #include "app/AppSettings.h"
+#include "app/QtText.h"
 #include "app/Zant32App.h"
 #include "app/settings/OperatorPermissions.h"
 #include "app/settings/PasswordStore.h"
 #include "app/settings/PswdValidate.h"
+#include "foundation/StringTable.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -184,7 +186,7 @@ TEST_F(AccessTest, PromptTextsAndThePasswordField)
     EXPECT_TRUE(bMasked && bEmpty && bPlaceholder && bConfirmHidden);
     CPswdValidate own(0);
     own.OnInitDialog();
-    EXPECT_EQ(own.m_pPrompt->text(), CPswdValidate::kDefaultPrompt);
+    EXPECT_EQ(own.m_pPrompt->text(), ToQt(LoadStr(CPswdValidate::kDefaultPromptId)));
 }
 
 TEST_F(AccessTest, PermissionsOfEachLevel)
