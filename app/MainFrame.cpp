@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/QtText.h"
 #include "app/SplashWnd.h"
+#include "app/WaveformPaneFactory.h"
 #include "app/Zant32App.h"
 #include "app/ZantSplitterWnd.h"
 #include "app/document/Zant32Doc.h"
@@ -169,7 +170,7 @@ bool CMainFrame::OnCreateClient()
 
     m_pDatalogView = new CDatalogView(m_wndSplitterOuter);
     m_pTestListView = new CZant32View(m_wndSplitterInner);
-    m_pWaveformView = new CWaveformView(m_wndSplitterInner);
+    m_pWaveformView = new CWaveformView(m_wndSplitterInner, CWaveformPaneFactory::MakeServices(m_app, *this));
     m_wndSplitterInner->addWidget(m_pTestListView);
     m_wndSplitterInner->addWidget(m_pWaveformView);
     m_wndSplitterOuter->addWidget(m_wndSplitterInner);

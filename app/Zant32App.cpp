@@ -15,7 +15,9 @@
 #include "app/dialogs/PswdValidate.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
+#include "app/printing/AppPrinter.h"
 #include "app/views/StatusImageList.h"
+#include "app/views/ZantView.h"
 #include "emulator/EmulatorConfig.h"
 #include "foundation/FilePath.h"
 #include "foundation/FileVersionInfo.h"
@@ -115,6 +117,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
         return FALSE;
     m_pMainFrame->UpdateTitle();
+    InitialUpdatePanes();
     // The file named on the command line, else the most recent one when it still exists.
     bool bFileNamed = false;
     for (int i = 1; i < args.size(); ++i)
@@ -442,8 +445,34 @@ BOOL CZant32App::OpenDocumentFile(const std::string& path)
         return FALSE;
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitle();
-    m_pDocument->UpdateAllViews(nullptr, HintRebuild);
+    InitialUpdatePanes();
     return TRUE;
+}
+
+void CZant32App::InitialUpdatePanes()
+{
+    if (!m_pDocument)
+        return;
+    const std::vector<CZantView*> views = m_pDocument->GetViews();
+    for (CZantView* view : views)
+        view->OnInitialUpdate();
+}
+
+CAppPrinter& CZant32App::GetPrinter()
+{
+    if (!m_pPrinter)
+    {
+        m_pPrinter = std::make_unique<CAppPrinter>();
+        m_pPrinter->SetOrientation(m_bPrintPortrait);
+    }
+    return *m_pPrinter;
+}
+
+void CZant32App::SetPrinterOrientation(BOOL bPortrait)
+{
+    m_bPrintPortrait = bPortrait;
+    if (m_pPrinter)
+        m_pPrinter->SetOrientation(bPortrait);
 }
 
 // --- commands -----------------------------------------------------------------------------
@@ -457,7 +486,7 @@ void CZant32App::OnFileNew()
     m_pDocument->OnNewDocument();
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitle();
-    m_pDocument->UpdateAllViews(nullptr, HintRebuild);
+    InitialUpdatePanes();
 }
 
 void CZant32App::OnFileOpen()

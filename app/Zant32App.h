@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+class CAppPrinter;
 class CIdleRunner;
 class CMainFrame;
 class COperatorPermissions;
@@ -105,7 +106,11 @@ public:
     void RunReportGenerator(const char* argument);
     // Opens a board file as the document; FALSE when it cannot be opened.
     BOOL OpenDocumentFile(const std::string& path);
-    void SetPrinterOrientation(BOOL bPortrait) { m_bPrintPortrait = bPortrait; }
+    // The printer of every printout (made on first use on the system's default printer).
+    CAppPrinter& GetPrinter();
+    void SetPrinterOrientation(BOOL bPortrait);
+    // Every pane builds itself from the new or opened board.
+    void InitialUpdatePanes();
 
     // --- commands ---------------------------------------------------------------------------
     void OnFileNew();
@@ -171,6 +176,7 @@ private:
     void ReadSecondSettings();
 
     std::unique_ptr<CZantUSB> m_pInstrument;
+    std::unique_ptr<CAppPrinter> m_pPrinter;
     std::unique_ptr<CSingleInstance> m_pInstance;
     std::unique_ptr<CIdleRunner> m_pIdleRunner;
     std::unique_ptr<CStatusImageList> m_pImageList;

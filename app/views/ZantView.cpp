@@ -28,6 +28,11 @@ void CZantView::SetDocument(CZant32Doc* pDoc)
         m_pDocument->AddView(this);
 }
 
+void CZantView::OnInitialUpdate()
+{
+    OnUpdate(nullptr, HintRebuild, nullptr);
+}
+
 void CZantView::OnUpdate(CZantView*, int nHint, const CUpdateHintObject*)
 {
     ++m_nUpdateCount;

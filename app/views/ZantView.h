@@ -17,6 +17,8 @@ public:
     void SetDocument(CZant32Doc* pDoc);
     CZant32Doc* GetDocument() const { return m_pDocument; }
 
+    // A new or opened board: the pane builds itself from it anew (the default as for hint 0).
+    virtual void OnInitialUpdate();
     // A change of the document; sender is the pane that caused it (or nullptr).
     virtual void OnUpdate(CZantView* pSender, int nHint, const CUpdateHintObject* pHint);
 
