@@ -133,7 +133,6 @@ public:
     static int GetMinimumTestDurationMs(const std::string& modelName, int testType);
     // Benchmarks set the minimum durations aside.
     static void SetMinimumDurationsHeld(bool bHold);
-    BOOL m_bShowDifferentialSources = FALSE;
 
     // --- commands --------------------------------------------------------------------------
     // The action of a command id (nullptr when the menus lack it).
