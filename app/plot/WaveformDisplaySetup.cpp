@@ -281,7 +281,7 @@ void SetUpReadouts(CWaveformWnd& plot, const CTestSetup& test, const CWaveformDi
         const QString slope =
             c.bMilliRho ? Fmt("%2.3f", MilliRho(r.m_dCompensationSlope, bDiff))
                         : QString::fromStdString(zant::Format("%2.3f ohm/%s", r.m_dCompensationSlope,
-                                                              CHDU::GetUnitSuffix(test.m_nHorizontalUnits).c_str()));
+                                                              CHDU::GetUnitSuffix(test.GetHDU().m_nUnit).c_str()));
         AddRow(plot, IDS_NORM_READOUT, slope, axis);
     }
 }
