@@ -5,6 +5,7 @@
 #include "resources/StringIds.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,12 +30,19 @@ QImage CPrintLogo::Draw()
     p.setPen(QPen(ink, 2));
     p.drawLine(8, 60, 70, 60);
 
+    // The name as large as it fits right of the step.
+    const QString name = ToQt(LoadStr(IDS_ORVIN_VIDOZ9I));
+    const QRect box(80, 4, kWidth - 86, kHeight - 8);
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(26);
     font.setBold(true);
+    for (int px = 26; px > 8; --px)
+    {
+        font.setPixelSize(px);
+        if (QFontMetrics(font).horizontalAdvance(name) <= box.width())
+            break;
+    }
     p.setFont(font);
     p.setPen(ink);
-    p.drawText(QRect(80, 4, kWidth - 84, kHeight - 8), Qt::AlignLeft | Qt::AlignVCenter,
-               ToQt(LoadStr(IDS_ORVIN_VIDOZ9I)));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, name);
     return logo;
 }
