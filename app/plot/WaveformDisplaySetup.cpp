@@ -344,13 +344,24 @@ void SetUpTraces(CWaveformWnd& plot, const CTestSetup& test, const std::vector<C
     double* pRaw = bRaw ? Prepare(plot.GetTrace(plotRaw), test.m_wfMeasured) : nullptr;
 
     const bool bOverlays = pOverlays != nullptr && !pOverlays->empty() && nOverlayTestId == test.m_nTestID;
+    // A copy holds only the shown trace, as a single record: the plot draws nothing else of
+    // an overlay, and thousands of overlays are copied on every rebuild.
     const auto copyOverlays = [&](auto&& convert)
     {
-        copies.reserve(pOverlays->size());
-        for (const CWaveform& wf : *pOverlays)
+        // The records of the last rebuild are filled again rather than made anew.
+        copies.resize(pOverlays->size());
+        for (std::size_t i = 0; i < pOverlays->size(); ++i)
         {
-            copies.push_back(wf);
-            convert(copies.back().GetDisplayData());
+            const CWaveform& wf = (*pOverlays)[i];
+            CWaveform& copy = copies[i];
+            if (copy.m_nKind != CWaveform::kindSingle)
+                copy.SetKind(CWaveform::kindSingle);
+            copy.m_bValid = wf.m_bValid;
+            copy.m_nSerialNumber = wf.m_nSerialNumber;
+            copy.m_nCalStatus = wf.m_nCalStatus;
+            wf.GetDisplayData(*copy.m_pDisplay);
+            convert(copy.m_pDisplay->data());
+            *copy.m_pWaveA = *copy.m_pDisplay;
         }
         plot.SetOverlays(&copies);
     };
@@ -431,8 +442,8 @@ void CWaveformDisplaySetup::Apply(CWaveformWnd& plot, const CTestSetup* pTest, c
 {
     ResetPlot(plot, c);
     plot.SetOverlays(nullptr);
-    copies.clear();
 
+    bool bCopied = false;
     if (pTest != nullptr)
     {
         const CTestSetup& test = *pTest;
@@ -449,6 +460,7 @@ void CWaveformDisplaySetup::Apply(CWaveformWnd& plot, const CTestSetup* pTest, c
         SetUpHorizontalAxis(plot, test, c);
         SetUpReadouts(plot, test, c, station);
         SetUpTraces(plot, test, pOverlays, nOverlayTestId, c, copies);
+        bCopied = plot.m_pOverlays == &copies;
         if (test.m_nStructureNumber != 0)
         {
             CSIStructureImages::LoadStructureBitmap(test.m_nStructureNumber, plot.GetStructureBitmap(FALSE),
@@ -457,5 +469,7 @@ void CWaveformDisplaySetup::Apply(CWaveformWnd& plot, const CTestSetup* pTest, c
                                                     RGB(255, 255, 255));
         }
     }
+    if (!bCopied)
+        copies.clear();
     plot.update();
 }

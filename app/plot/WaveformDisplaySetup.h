@@ -44,7 +44,8 @@ public:
 
     // Rebuilds plot's model for pTest (nullptr: the empty frame). pOverlays are the earlier
     // runs of the test with identity nOverlayTestId (nullptr or empty: none); copies holds the
-    // converted or compensated copies the plot is given and must outlive its next drawing.
+    // converted or compensated copies the plot is given (only the shown trace of each, as a
+    // single record; emptied when none are needed) and must outlive its next drawing.
     // The plot is repainted afterwards.
     static void Apply(CWaveformWnd& plot, const CTestSetup* pTest, const std::vector<CWaveform>* pOverlays,
                       int nOverlayTestId, Choices& choices, const Station& station, std::vector<CWaveform>& copies);

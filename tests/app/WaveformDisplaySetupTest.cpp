@@ -412,6 +412,11 @@ TEST_F(DisplaySetup, OverlaysAndLossCompensation)
     ASSERT_EQ(m_copies.size(), 3u);
     EXPECT_NEAR(m_copies[0].m_pDisplay->at(250), 0.0, 1e-9);
     EXPECT_DOUBLE_EQ(m_plot->m_dCompStart, -1.0);
+
+    // A rebuild that needs no copies leaves none behind.
+    Apply(&t, &ring, t.m_nTestID + 1);
+    EXPECT_TRUE(m_copies.empty());
+    EXPECT_EQ(m_plot->m_pOverlays, nullptr);
 }
 
 TEST_F(DisplaySetup, WithoutATestOnlyTheFrameRemains)
