@@ -469,6 +469,12 @@ TEST_F(WaveformPane, PrintGoesToThePdfFileAndNoPrinterSaysSo)
     EXPECT_FALSE(m_printer.IsPortrait());
     EXPECT_TRUE(m_prompt.m_messages.empty());
 
+    // A printer that does not start says so and prints nothing.
+    m_printer.SetPdfFile(m_settings.Dir().File("missing/page.pdf"));
+    EXPECT_EQ(m_view->OnFilePrint(), CPrintRoad::resultNotStarted);
+    EXPECT_EQ(m_prompt.m_messages, (std::vector<std::string>{"Printer failed to initialize"}));
+    m_prompt.m_messages.clear();
+
     CAppPrinter none(false);
     CWaveformView pane(nullptr, Services(&none));
     pane.SetDocument(&m_doc);
