@@ -22,6 +22,7 @@
 #include "app/printing/AppPrinter.h"
 #include "app/settings/AppSettingsHost.h"
 #include "app/settings/ConfigSheet.h"
+#include "app/views/WaveformView.h"
 #include "app/views/ZantView.h"
 #include "emulator/EmulatorConfig.h"
 #include "foundation/FilePath.h"
@@ -603,6 +604,12 @@ BOOL CZant32App::AskBoardInformation(CDatalogInfo& info, std::vector<CDatalogLin
 CBoardArchive::DatalogChoice CZant32App::AskDatalogBeforeSave(const std::string& oldName, const std::string& newName)
 {
     return CFileCommands::AskDatalogBeforeSave(oldName, newName);
+}
+
+void CZant32App::PrintAllTests()
+{
+    if (m_pMainFrame && m_pMainFrame->m_pWaveformView)
+        m_pMainFrame->m_pWaveformView->PrintAllTests();
 }
 
 std::string CZant32App::AskWaveformNotes()

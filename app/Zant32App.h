@@ -142,6 +142,7 @@ public:
     std::string GetStationID() const override { return m_strStationID; }
     BOOL ConfirmsWaveformClear() const override { return m_bConfirmWaveformClear; }
     void StartNewBoard(BOOL bClearPending) override;
+    void PrintAllTests() override;
     BOOL AskBoardInformation(CDatalogInfo& info, std::vector<CDatalogLine>& lines,
                              const std::string& boardPath) override;
     CBoardArchive::DatalogChoice AskDatalogBeforeSave(const std::string& oldName, const std::string& newName) override;
