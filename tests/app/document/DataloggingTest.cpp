@@ -8,6 +8,7 @@
 #include "app/commands/DatalogCommands.h"
 #include "app/dialogs/DatalogInfoDlg.h"
 #include "app/dialogs/DatalogLineEditDlg.h"
+#include "app/printing/AppPrinter.h"
 #include "app/settings/PasswordStore.h"
 #include "app/document/BoardArchive.h"
 #include "app/document/DatalogInfo.h"
