@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/QtText.h"
 #include "app/SplashWnd.h"
+#include "app/WaveformPaneFactory.h"
 #include "app/Zant32App.h"
 #include "app/ZantSplitterWnd.h"
 #include "app/commands/BoardCommands.h"
@@ -184,7 +185,7 @@ bool CMainFrame::OnCreateClient()
 
     m_pDatalogView = new CDatalogView(MakePaneServices(), m_wndSplitterOuter);
     m_pTestListView = new CZant32View(MakePaneServices(), m_wndSplitterInner);
-    m_pWaveformView = new CWaveformView(m_wndSplitterInner);
+    m_pWaveformView = new CWaveformView(m_wndSplitterInner, CWaveformPaneFactory::MakeServices(m_app, *this));
     m_wndSplitterInner->addWidget(m_pTestListView);
     m_wndSplitterInner->addWidget(m_pWaveformView);
     m_wndSplitterOuter->addWidget(m_wndSplitterInner);
@@ -237,18 +238,11 @@ SPaneServices CMainFrame::MakePaneServices()
     s.startTest = [this] { StartTest(); };
     s.frameCommand = [this](UINT id) { return GetCommand(id); };
     s.updateCommands = [this] { UpdateIdleState(); };
-    s.getPrinter = [this] { return &GetPrinter(); };
+    s.getPrinter = [this] { return &m_app.GetPrinter(); };
     s.setPrintPane = [this](int nPane) { m_nPrintPane = nPane; };
     s.getStationId = [this] { return m_app.m_strStationID; };
     s.getInstrumentSerial = [this] { return m_Station.GetSerialNumberText(); };
     return s;
-}
-
-CAppPrinter& CMainFrame::GetPrinter()
-{
-    if (!m_pPrinter)
-        m_pPrinter = std::make_unique<CAppPrinter>();
-    return *m_pPrinter;
 }
 
 void CMainFrame::InstallPaneCommands()

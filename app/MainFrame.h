@@ -119,7 +119,6 @@ public:
     static int GetMinimumTestDurationMs(const std::string& modelName, int testType);
     // Benchmarks set the minimum durations aside.
     static void SetMinimumDurationsHeld(bool bHold);
-    BOOL m_bShowDifferentialSources = FALSE;
 
     // --- commands --------------------------------------------------------------------------
     // The command registry. How to add a command: give it a named id in
@@ -200,5 +199,4 @@ private:
     std::map<UINT, QLabel*> m_StatusPanes;
     QLabel* m_pMessagePane = nullptr;
     CZantView* m_pActivePane = nullptr;
-    std::unique_ptr<CAppPrinter> m_pPrinter;
 };

@@ -12,6 +12,7 @@
 #include "app/dialogs/UnattendedTestPeriodDlg.h"
 #include "app/document/WaveformFile.h"
 #include "app/document/Zant32Doc.h"
+#include "app/views/WaveformView.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
@@ -259,9 +260,14 @@ void CMainFrame::BrowseWaveformFile(std::string& path)
 
 void CMainFrame::ShowDifferentialSources(BOOL bShow)
 {
-    // The waveform pane keeps the show-differential-sources state and its cursor attachment;
-    // the panes redraw from it.
-    m_bShowDifferentialSources = bShow;
+    // The waveform pane keeps the differential display and its cursor attachment; the panes
+    // redraw from it.
+    if (m_pWaveformView)
+    {
+        m_pWaveformView->SetShowDifferential(bShow);
+        if (!bShow)
+            m_pWaveformView->SetVCursorAttach(0);
+    }
     m_doc.UpdateAllViews(nullptr, HintCurrentTest);
 }
 

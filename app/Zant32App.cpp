@@ -19,8 +19,10 @@
 #include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
 #include "app/images/StatusImageList.h"
+#include "app/printing/AppPrinter.h"
 #include "app/settings/AppSettingsHost.h"
 #include "app/settings/ConfigSheet.h"
+#include "app/views/WaveformView.h"
 #include "app/views/ZantView.h"
 #include "emulator/EmulatorConfig.h"
 #include "foundation/FilePath.h"
@@ -470,11 +472,30 @@ BOOL CZant32App::OpenDocumentFile(const std::string& path)
 
 void CZant32App::InitialUpdateViews()
 {
+    if (!m_pDocument)
+        return;
     // A pane may leave the document while it sets itself up: walk a copy.
     const std::vector<IDocumentPane*> views = m_pDocument->GetViews();
     for (IDocumentPane* view : views)
         if (auto* pane = dynamic_cast<CZantView*>(view))
             pane->OnInitialUpdate();
+}
+
+CAppPrinter& CZant32App::GetPrinter()
+{
+    if (!m_pPrinter)
+    {
+        m_pPrinter = std::make_unique<CAppPrinter>();
+        m_pPrinter->SetOrientation(m_bPrintPortrait);
+    }
+    return *m_pPrinter;
+}
+
+void CZant32App::SetPrinterOrientation(BOOL bPortrait)
+{
+    m_bPrintPortrait = bPortrait;
+    if (m_pPrinter)
+        m_pPrinter->SetOrientation(bPortrait);
 }
 
 // --- commands -----------------------------------------------------------------------------
@@ -583,6 +604,12 @@ BOOL CZant32App::AskBoardInformation(CDatalogInfo& info, std::vector<CDatalogLin
 CBoardArchive::DatalogChoice CZant32App::AskDatalogBeforeSave(const std::string& oldName, const std::string& newName)
 {
     return CFileCommands::AskDatalogBeforeSave(oldName, newName);
+}
+
+void CZant32App::PrintAllTests()
+{
+    if (m_pMainFrame && m_pMainFrame->m_pWaveformView)
+        m_pMainFrame->m_pWaveformView->PrintAllTests();
 }
 
 std::string CZant32App::AskWaveformNotes()

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+class CAppPrinter;
 class CIdleRunner;
 class CMainFrame;
 class COperatorPermissions;
@@ -108,7 +109,9 @@ public:
     BOOL OpenDocumentFile(const std::string& path);
     // Every pane sets itself up for the new or opened board.
     void InitialUpdateViews();
-    void SetPrinterOrientation(BOOL bPortrait) { m_bPrintPortrait = bPortrait; }
+    // The printer of every printout (made on first use on the system's default printer).
+    CAppPrinter& GetPrinter();
+    void SetPrinterOrientation(BOOL bPortrait);
 
     // --- commands ---------------------------------------------------------------------------
     void OnFileNew();
@@ -139,6 +142,7 @@ public:
     std::string GetStationID() const override { return m_strStationID; }
     BOOL ConfirmsWaveformClear() const override { return m_bConfirmWaveformClear; }
     void StartNewBoard(BOOL bClearPending) override;
+    void PrintAllTests() override;
     BOOL AskBoardInformation(CDatalogInfo& info, std::vector<CDatalogLine>& lines,
                              const std::string& boardPath) override;
     CBoardArchive::DatalogChoice AskDatalogBeforeSave(const std::string& oldName, const std::string& newName) override;
@@ -189,6 +193,7 @@ private:
     void ReadSecondSettings();
 
     std::unique_ptr<CZantUSB> m_pInstrument;
+    std::unique_ptr<CAppPrinter> m_pPrinter;
     std::unique_ptr<CSingleInstance> m_pInstance;
     std::unique_ptr<CIdleRunner> m_pIdleRunner;
     std::unique_ptr<CStatusImageList> m_pImageList;

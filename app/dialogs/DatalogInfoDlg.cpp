@@ -27,6 +27,7 @@ namespace
 
 constexpr const char* kAutosaveWaveforms = "AutosaveWaveformsOnDatalog";
 constexpr const char* kAutosaveSnapshot = "AutosaveSnapshotOnDatalog";
+constexpr const char* kPrintWaveforms = "PrintWaveformsOnDatalog";
 constexpr const char* kWaveformDir = "WaveformDir";
 constexpr UINT kIdsPass = 160;
 constexpr UINT kIdsFail = 161;
@@ -93,8 +94,6 @@ CDatalogInfoDlg::CDatalogInfoDlg(CDatalogInfo* info, std::vector<CDatalogLine>* 
     m_pSaveSnapshot->setObjectName(QString::number(IDC_SAVESNAPSHOT));
     m_pPrintWaveforms = new QCheckBox(ToQt(LoadStr(IDS_LABEL_PRINT_ALL_WAVEFORMS)), this);
     m_pPrintWaveforms->setObjectName(QString::number(IDC_PRINTWAVEFORMS));
-    // Offered once the program prints its waveforms.
-    m_pPrintWaveforms->setEnabled(false);
     layout->addWidget(m_pSaveWaveforms);
     layout->addWidget(m_pSaveSnapshot);
     layout->addWidget(m_pPrintWaveforms);
@@ -175,7 +174,8 @@ void CDatalogInfoDlg::OnInitDialog()
     m_pSaveWaveforms->setChecked(value != 0);
     reg.ReadDWORD(kAutosaveSnapshot, &value, 0);
     m_pSaveSnapshot->setChecked(value != 0);
-    m_pPrintWaveforms->setChecked(false);
+    reg.ReadDWORD(kPrintWaveforms, &value, 0);
+    m_pPrintWaveforms->setChecked(value != 0);
 
     std::string folder;
     reg.ReadString(kWaveformDir, folder, "");
@@ -272,10 +272,10 @@ void CDatalogInfoDlg::OnOK()
         CRegWrap reg(CAppSettings::kSettingsKey, HKEY_CURRENT_USER);
         reg.WriteDWORD(kAutosaveWaveforms, m_pSaveWaveforms->isChecked() ? 1 : 0);
         reg.WriteDWORD(kAutosaveSnapshot, m_pSaveSnapshot->isChecked() ? 1 : 0);
+        reg.WriteDWORD(kPrintWaveforms, m_pPrintWaveforms->isChecked() ? 1 : 0);
         info.m_bAutosaveWaveforms = m_pSaveWaveforms->isChecked() ? TRUE : FALSE;
         info.m_bAutosaveSnapshot = m_pSaveSnapshot->isChecked() ? TRUE : FALSE;
-        // Not offered yet: the stored choice stays as it is for when it is.
-        info.m_bPrintWaveforms = FALSE;
+        info.m_bPrintWaveforms = m_pPrintWaveforms->isChecked() ? TRUE : FALSE;
         info.m_TargetFolder = ShownTarget();
     }
     QDialog::accept();

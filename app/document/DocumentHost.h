@@ -38,6 +38,9 @@ public:
     // Starts an empty board through the program (the batch conversion leaves one behind);
     // bClearPending: nothing is left pending after it.
     virtual void StartNewBoard(BOOL bClearPending) = 0;
+    // Prints every test of the board, one page each, on the station's printer; the waveform
+    // pane draws the pages and the user hears of a printer that fails.
+    virtual void PrintAllTests() = 0;
 
     // --- questions to the user ----------------------------------------------------------
     // The board information before a board is logged; TRUE on OK. lines: the board's datalog

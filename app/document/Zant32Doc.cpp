@@ -54,6 +54,7 @@ public:
     COLORREF GetColour(UINT) const override { return 0; }
     BOOL ConfirmsWaveformClear() const override { return FALSE; }
     void StartNewBoard(BOOL) override {}
+    void PrintAllTests() override {}
     BOOL AskBoardInformation(CDatalogInfo&, std::vector<CDatalogLine>&, const std::string&) override
     {
         return FALSE;

@@ -211,8 +211,8 @@ void CZant32Doc::SaveBoardSnapshot(const CDatalogInfo& info)
 
 void CZant32Doc::PrintAllTests(const CDatalogInfo&)
 {
-    // The waveform pane draws each test's page; until it can, nothing is printed and the
-    // information dialog offers no printout.
+    // The pages are the waveform pane's and the printer the station's: the host prints them.
+    Host().PrintAllTests();
 }
 
 // --- the datalog in memory ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "app/SplashWnd.h"
 #include "app/images/StatusImageList.h"
+#include "app/printing/PrintLogo.h"
 #include "foundation/controls/BitmapResources.h"
 
 #include <QPainter>
@@ -196,6 +197,8 @@ QImage CAppBitmaps::Draw(UINT id)
         return StatusBitmap("TA");
     case 668:
         return StatusBitmap("TT");
+    case CPrintLogo::kBitmapId:
+        return CPrintLogo::Draw();
     case CSplashWnd::kStandardBitmap:
     case CSplashWnd::kVu2Bitmap:
         return CSplashWnd::DrawBitmap(id).toImage();

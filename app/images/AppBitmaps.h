@@ -2,7 +2,7 @@
 // The program's own pictures, drawn at start and handed out by resource number: the toolbar
 // strips (253 normal, 254 disabled, 255 hot; one 48 x 48 picture per button on the background
 // RGB(0, 128, 128) that the frame replaces), the status bitmaps of printing (659 to 668) and
-// the two start-up pictures (690, 691).
+// the two start-up pictures (690, 691) and the logo of the printed pages (698).
 #include "foundation/Types.h"
 
 #include <QImage>

@@ -2,34 +2,58 @@
 
 #include <QFile>
 #include <QPageLayout>
+#include <QPrinter>
 #include <QPrinterInfo>
 
-CAppPrinter::CAppPrinter()
+CAppPrinter::CAppPrinter(bool bUseDefault)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    m_bHasPrinter = !info.isNull();
-    m_pPrinter = m_bHasPrinter ? std::make_unique<QPrinter>(info, QPrinter::HighResolution)
-                               : std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (bUseDefault)
+    {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (!info.isNull())
+            m_strPrinterName = info.printerName();
+    }
+    if (!m_strPrinterName.isEmpty())
+    {
+        m_pPrinter = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(m_strPrinterName), QPrinter::HighResolution);
+        SetOrientation(m_bPortrait);
+    }
 }
 
-bool CAppPrinter::IsAvailable() const
+CAppPrinter::~CAppPrinter() = default;
+
+BOOL CAppPrinter::IsAvailable() const
 {
-    return m_bHasPrinter || !m_pPrinter->outputFileName().isEmpty();
+    return m_pPrinter != nullptr ? TRUE : FALSE;
 }
 
 void CAppPrinter::SetPdfFile(const std::string& path)
 {
-    if (path.empty())
+    m_strPdf = path;
+    if (!path.empty())
     {
-        m_pPrinter->setOutputFileName(QString());
-        m_pPrinter->setOutputFormat(QPrinter::NativeFormat);
-        return;
+        if (!m_pPrinter)
+            m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
+        m_pPrinter->setOutputFileName(QFile::decodeName(QByteArray::fromStdString(path)));
     }
-    m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
-    m_pPrinter->setOutputFileName(QFile::decodeName(QByteArray::fromStdString(path)));
+    else if (m_strPrinterName.isEmpty())
+        m_pPrinter.reset();
+    else
+    {
+        m_pPrinter = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(m_strPrinterName), QPrinter::HighResolution);
+    }
+    SetOrientation(m_bPortrait);
 }
 
 void CAppPrinter::SetOrientation(BOOL bPortrait)
 {
-    m_pPrinter->setPageOrientation(bPortrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    m_bPortrait = bPortrait;
+    if (m_pPrinter)
+        m_pPrinter->setPageOrientation(bPortrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+QPrinter* CAppPrinter::Get() const
+{
+    return m_pPrinter.get();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The options of a pane's next printout: every item or only the selected ones, and the comment
-// printed in the page header. The Print dialog sets them; the pane's own Print resets them.
+// The print options that travel with a printable pane: print every item or only the selected
+// ones, and the comment printed in the page header.
 #include "foundation/Types.h"
 
 #include <string>
@@ -10,7 +10,7 @@ class CExtendedPrintInformation
 public:
     virtual ~CExtendedPrintInformation() = default;
 
-    // Every item, no comment.
+    // Every item, no comment: what a pane's own Print and Print Preview start with.
     void Reset()
     {
         PrintAll = TRUE;
@@ -18,5 +18,5 @@ public:
     }
 
     BOOL PrintAll = TRUE;
-    std::string Comment;
+    std::string Comment; // Windows-1252; lines end in CR LF
 };

@@ -1,7 +1,8 @@
 #include "app/printing/ListPrintout.h"
 
 #include "app/QtText.h"
-#include "app/printing/PrintInfo.h"
+#include "app/images/AppBitmaps.h"
+#include "app/printing/AppPrinter.h"
 #include "app/printing/PrintLogo.h"
 #include "app/views/ColumnManipulator.h"
 #include "foundation/Numbers.h"
@@ -9,8 +10,6 @@
 #include "foundation/controls/LoEnglishPainter.h"
 #include "resources/StringIds.h"
 
-#include <QPageLayout>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -46,18 +45,19 @@ void CListPrintout::PageItems(int nPage, int nLinesPerPage, int nItems, int& nFi
     bLast = capacity > 0 && nItems - nFirst < capacity;
 }
 
-bool CListPrintout::OnPreparePrinting(QPrinter& printer, CPrintInfo& info)
+BOOL CListPrintout::OnPreparePrinting(CPrintJob& job)
 {
-    printer.setPageOrientation(QPageLayout::Landscape);
-    info.m_bDirect = true;
-    info.m_nFromPage = 1;
-    info.m_nMaxPage = CPrintInfo::kOpenEnd;
-    return true;
+    if (m_Source.pPrinter)
+        m_Source.pPrinter->SetOrientation(FALSE);
+    // The last page is known only when a page runs out of items.
+    job.m_nMinPage = 1;
+    job.SetMaxPage(CPrintJob::kUnknownLastPage);
+    return TRUE;
 }
 
-void CListPrintout::OnBeginPrinting(CLoEnglishPainter& dc, CPrintInfo& info)
+void CListPrintout::OnBeginPrinting(CLoEnglishPainter& dc, CPrintJob&)
 {
-    CPrintLogo::Register();
+    CAppBitmaps::Register();
     m_pEngine = std::make_unique<CTestListPrintEngine>();
     const QFont previous = dc.Font();
     if (m_Source.pFont)
@@ -73,27 +73,27 @@ void CListPrintout::OnBeginPrinting(CLoEnglishPainter& dc, CPrintInfo& info)
             m_Items.push_back(i);
 }
 
-void CListPrintout::OnPrint(CLoEnglishPainter& dc, CPrintInfo& info)
+void CListPrintout::OnPrint(CLoEnglishPainter& dc, CPrintJob& job)
 {
     if (!m_pEngine)
         return;
     const QFont previous = dc.Font();
     if (m_Source.pFont)
         dc.SetFont(*m_Source.pFont);
-    const int h = PrintHeader(dc, info.m_nCurPage);
+    const int h = PrintHeader(dc, job.m_nCurPage);
     int first = 0;
     int count = 0;
     bool bLast = false;
-    PageItems(info.m_nCurPage, m_pEngine->m_nLinesPerPage, static_cast<int>(m_Items.size()), first, count, bLast);
+    PageItems(job.m_nCurPage, m_pEngine->m_nLinesPerPage, static_cast<int>(m_Items.size()), first, count, bLast);
     for (int j = 0; j < count; ++j)
         PrintItem(dc, m_Items[static_cast<std::size_t>(first + j)], h + 1 + j);
     if (bLast)
-        info.m_nMaxPage = info.m_nCurPage;
-    PrintFooter(dc, info.m_nCurPage);
+        job.SetMaxPage(job.m_nCurPage);
+    PrintFooter(dc, job.m_nCurPage);
     dc.SetFont(previous);
 }
 
-void CListPrintout::OnEndPrinting(CPrintInfo&)
+void CListPrintout::OnEndPrinting(CPrintJob&)
 {
     m_pEngine.reset();
 }

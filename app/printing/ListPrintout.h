@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CAppPrinter;
 class COrvinListCtrl;
 class QFont;
 
@@ -39,14 +40,15 @@ public:
         const QFont* pFont = nullptr;
         ColumnCaptions captions;
         std::string versionLine;
+        CAppPrinter* pPrinter = nullptr; // turned to landscape for the job
     };
 
     explicit CListPrintout(SSource source) : m_Source(std::move(source)) {}
 
-    bool OnPreparePrinting(QPrinter& printer, CPrintInfo& info) override;
-    void OnBeginPrinting(CLoEnglishPainter& dc, CPrintInfo& info) override;
-    void OnPrint(CLoEnglishPainter& dc, CPrintInfo& info) override;
-    void OnEndPrinting(CPrintInfo& info) override;
+    BOOL OnPreparePrinting(CPrintJob& job) override;
+    void OnBeginPrinting(CLoEnglishPainter& dc, CPrintJob& job) override;
+    void OnPrint(CLoEnglishPainter& dc, CPrintJob& job) override;
+    void OnEndPrinting(CPrintJob& job) override;
 
     // Page p of a printout with L lines per page and n items: the first item (from 0) and how
     // many it holds; bLast when the printout ends with it. Page 1 holds L - 16 item lines and

@@ -2,36 +2,40 @@
 
 #include "app/QtText.h"
 #include "foundation/StringTable.h"
-#include "foundation/controls/BitmapResources.h"
 #include "resources/StringIds.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 QImage CPrintLogo::Draw()
 {
-    QImage logo(285, 70, QImage::Format_RGB32);
+    QImage logo(kWidth, kHeight, QImage::Format_RGB32);
     logo.fill(Qt::white);
     QPainter p(&logo);
     p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(20, 60, 140);
+
+    // The mark: a ring left of the name.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 70, 150));
+    p.setBrush(ink);
     p.drawEllipse(QRectF(6, 7, 56, 56));
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(20, 21, 28, 28));
-    p.setPen(QColor(0, 70, 150));
-    QFont font("Sans", 22, QFont::Bold);
-    font.setPixelSize(24);
-    p.setFont(font);
-    p.drawText(QRectF(72, 0, 210, 70), Qt::AlignLeft | Qt::AlignVCenter, ToQt(LoadStr(IDS_ORVIN_VIDOZ9I)));
-    return logo;
-}
 
-void CPrintLogo::Register()
-{
-    static const bool s_bRegistered = []
+    // The name as large as it fits right of the step.
+    const QString name = ToQt(LoadStr(IDS_ORVIN_VIDOZ9I));
+    const QRect box(80, 4, kWidth - 86, kHeight - 8);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    for (int px = 26; px > 8; --px)
     {
-        CBitmapResources::AddProvider([](UINT id) { return id == kBitmapId ? Draw() : QImage(); });
-        return true;
-    }();
-    (void)s_bRegistered;
+        font.setPixelSize(px);
+        if (QFontMetrics(font).horizontalAdvance(name) <= box.width())
+            break;
+    }
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, name);
+    return logo;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The logo in the corner of every printed page (bitmap 698, 285 x 70), drawn by the program.
+// The logo in the corner of every printed page (bitmap 698): 285 x 70 pixels, a ring beside the
+// program's name, drawn on white; the program's bitmaps hand it out.
 #include "foundation/Types.h"
 
 #include <QImage>
@@ -8,7 +9,8 @@ class CPrintLogo
 {
 public:
     static constexpr UINT kBitmapId = 698;
-    // Makes the logo known to the bitmap resources (once).
-    static void Register();
+    static constexpr int kWidth = 285;
+    static constexpr int kHeight = 70;
+
     static QImage Draw();
 };

@@ -1,106 +1,84 @@
 #include "app/printing/PrintRoad.h"
 
 #include "app/ModalRunner.h"
-#include "app/QtText.h"
 #include "app/printing/AppPrinter.h"
-#include "app/printing/PrintInfo.h"
+#include "app/printing/PrintJob.h"
+#include "app/printing/PrintPreviewDlg.h"
 #include "app/printing/PrintablePane.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/LoEnglishPainter.h"
 #include "resources/StringIds.h"
 
-#include <QAction>
-#include <QDialog>
 #include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QToolBar>
-#include <QVBoxLayout>
+#include <QPrinter>
 
-namespace
+UINT CPrintRoad::MessageOf(Result result)
 {
-
-void NoPrinter()
-{
-    CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT), MB_OK | MB_ICONEXCLAMATION);
+    switch (result)
+    {
+    case resultNoPrinter: return IDS_UNABLE_TO_OPEN_DEFAULT;
+    case resultNotStarted: return IDS_PRINTER_FAILED_TO_INITIALIZE;
+    case resultPageFailed: return IDS_PRINTER_FAILED_TO_START;
+    default: return 0;
+    }
 }
 
-} // namespace
-
-int CPrintRoad::RunJob(IPrintablePane& pane, QPrinter& printer, CPrintInfo& info)
+CPrintRoad::Result CPrintRoad::RunPages(IPrintablePane& pane, QPrinter& printer, CPrintJob& job)
 {
     QPainter painter;
     if (!painter.begin(&printer))
-        return -1;
+        return resultNotStarted;
+    Result result = resultPrinted;
     CLoEnglishPainter dc(painter);
-    pane.OnBeginPrinting(dc, info);
-    int pages = 0;
-    for (info.m_nCurPage = info.m_nFromPage; info.m_nCurPage <= info.m_nMaxPage; ++info.m_nCurPage)
+    pane.OnBeginPrinting(dc, job);
+    for (job.m_nCurPage = job.m_nMinPage;; ++job.m_nCurPage)
     {
-        if (pages > 0 && !printer.newPage())
+        job.m_bContinuePrinting = TRUE;
+        pane.OnPrepareDC(dc, job);
+        if (!job.m_bContinuePrinting)
             break;
-        pane.OnPrint(dc, info);
-        ++pages;
-        if (!info.m_bContinuePrinting)
+        if (job.m_nCurPage > job.m_nMinPage && !printer.newPage())
+        {
+            result = resultPageFailed;
+            break;
+        }
+        pane.OnPrint(dc, job);
+        if (job.m_nCurPage >= job.GetMaxPage())
             break;
     }
-    pane.OnEndPrinting(info);
+    pane.OnEndPrinting(job);
     painter.end();
-    return pages;
+    return result;
 }
 
-bool CPrintRoad::Print(IPrintablePane& pane, CAppPrinter& printer)
+CPrintRoad::Result CPrintRoad::Print(IPrintablePane& pane, CAppPrinter& printer)
 {
-    if (!printer.IsAvailable())
+    Result result = resultNoPrinter;
+    CPrintJob job;
+    if (printer.Get() != nullptr)
     {
-        NoPrinter();
-        return false;
+        if (!pane.OnPreparePrinting(job))
+            return resultCancelled;
+        result = printer.Get() != nullptr ? RunPages(pane, *printer.Get(), job) : resultNoPrinter;
     }
-    CPrintInfo info;
-    if (!pane.OnPreparePrinting(printer.Printer(), info))
-        return false;
-    if (RunJob(pane, printer.Printer(), info) < 0)
-    {
-        NoPrinter();
-        return false;
-    }
-    return true;
+    if (const UINT message = MessageOf(result))
+        CPrompt::Message(LoadStr(message));
+    return result;
 }
 
-void CPrintRoad::Preview(IPrintablePane& pane, CAppPrinter& printer, QWidget* parent)
+CPrintRoad::Result CPrintRoad::Preview(IPrintablePane& pane, CAppPrinter& printer, QWidget* pParent)
 {
-    if (!printer.IsAvailable())
+    if (printer.Get() == nullptr)
     {
-        NoPrinter();
-        return;
+        CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT));
+        return resultNoPrinter;
     }
-    CPrintInfo prepared;
-    if (!pane.OnPreparePrinting(printer.Printer(), prepared))
-        return;
-    QDialog dlg(parent);
-    dlg.setWindowTitle(ToQt(LoadStr(IDS_PANE_PRINT_PREVIEW_TITLE)));
-    auto* layout = new QVBoxLayout(&dlg);
-    auto* bar = new QToolBar(&dlg);
-    auto* preview = new QPrintPreviewWidget(&printer.Printer(), &dlg);
-    QObject::connect(preview, &QPrintPreviewWidget::paintRequested, &dlg,
-                     [&pane](QPrinter* p)
-                     {
-                         CPrintInfo info;
-                         info.m_bPreview = true;
-                         RunJob(pane, *p, info);
-                     });
-    // Print prints the same pane on the application's printer, with no dialog.
-    QAction* print = bar->addAction(ToQt(LoadStr(IDS_PANE_PRINT)));
-    QObject::connect(print, &QAction::triggered, &dlg,
-                     [&]
-                     {
-                         Print(pane, printer);
-                         dlg.accept();
-                     });
-    bar->addAction(ToQt(LoadStr(IDS_PANE_CLOSE)), &dlg, &QDialog::reject);
-    layout->addWidget(bar);
-    layout->addWidget(preview);
-    dlg.resize(900, 700);
-    preview->updatePreview();
+    CPrintJob job;
+    job.m_bPreview = TRUE;
+    if (!pane.OnPreparePrinting(job))
+        return resultCancelled;
+    CPrintPreviewDlg dlg(pane, printer, pParent);
     CModalRunner::Run(dlg);
+    return resultPrinted;
 }

@@ -123,6 +123,7 @@ void CListPaneColumns::FillPrintSource(CListPrintout::SSource& s, const COrvinLi
     s.bPrintAll = options.PrintAll;
     s.comment = options.Comment;
     s.pFont = services.pFont;
+    s.pPrinter = services.getPrinter ? services.getPrinter() : nullptr;
     s.captions = services.getCaptions ? services.getCaptions() : ColumnCaptions();
     if (doc)
     {

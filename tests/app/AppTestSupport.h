@@ -142,6 +142,7 @@ public:
     COLORREF GetColour(UINT) const override { return 0; }
     BOOL ConfirmsWaveformClear() const override { return FALSE; }
     void StartNewBoard(BOOL) override {}
+    void PrintAllTests() override { ++m_nPrintAllTests; }
     BOOL AskBoardInformation(CDatalogInfo&, std::vector<CDatalogLine>&, const std::string&) override { return FALSE; }
     CBoardArchive::DatalogChoice AskDatalogBeforeSave(const std::string&, const std::string&) override
     {
@@ -151,6 +152,7 @@ public:
 
     BOOL m_bAccess = TRUE;
     BOOL m_bBoardEmptied = FALSE;
+    int m_nPrintAllTests = 0; // print-all requests the document made
     std::string m_strDatalogFolder;
     std::string m_strStationID;
     ColumnCaptions m_Captions;

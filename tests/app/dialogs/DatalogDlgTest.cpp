@@ -122,12 +122,13 @@ TEST_F(DatalogDlg, OkTakesTheEntriesDateAndChoicesIntoTheInfo)
     EXPECT_TRUE(Get<QLineEdit>(dlg, CDatalogInfoDlg::IDC_USERVALUE1 + 1)->isEnabled());
     EXPECT_EQ(Get<QLabel>(dlg, CDatalogInfoDlg::IDC_USERLABEL1 + 1)->text(), "Fixture");
     EXPECT_EQ(Get<QLabel>(dlg, CDatalogInfoDlg::IDC_USERLABEL1 + 2)->text(), "User Field 3");
-    // The settings' choices; printing is not offered.
+    // The settings' choices, printing among them.
     EXPECT_FALSE(Get<QCheckBox>(dlg, CDatalogInfoDlg::IDC_SAVEWAVEFORMS)->isChecked());
     EXPECT_TRUE(Get<QCheckBox>(dlg, CDatalogInfoDlg::IDC_SAVESNAPSHOT)->isChecked());
     auto* print = Get<QCheckBox>(dlg, CDatalogInfoDlg::IDC_PRINTWAVEFORMS);
-    EXPECT_FALSE(print->isEnabled());
-    EXPECT_FALSE(print->isChecked());
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_TRUE(print->isChecked());
+    EXPECT_EQ(print->text(), "Print All Waveforms");
     EXPECT_EQ(Get<QLabel>(dlg, CDatalogInfoDlg::IDC_TARGETPATH)->text(), "/boards/");
 
     Get<QLineEdit>(dlg, CDatalogInfoDlg::IDC_SERIAL)->setText("AB0101");
@@ -135,6 +136,7 @@ TEST_F(DatalogDlg, OkTakesTheEntriesDateAndChoicesIntoTheInfo)
         ->setText("J\xC2\xA6"
                   "7"); // a broken bar typed
     Get<QCheckBox>(dlg, CDatalogInfoDlg::IDC_SAVEWAVEFORMS)->setChecked(true);
+    print->setChecked(false);
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(info.m_strSerialNumber, "AB0101");
@@ -152,7 +154,7 @@ TEST_F(DatalogDlg, OkTakesTheEntriesDateAndChoicesIntoTheInfo)
     reg.ReadDWORD("AutosaveWaveformsOnDatalog", &value, 9);
     EXPECT_EQ(value, 1u);
     reg.ReadDWORD("PrintWaveformsOnDatalog", &value, 9);
-    EXPECT_EQ(value, 1u) << "the print choice is kept for when it is offered";
+    EXPECT_EQ(value, 0u) << "the untick is the stored choice";
     EXPECT_TRUE(m_prompt.m_messages.empty());
 }
 

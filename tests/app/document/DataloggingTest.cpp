@@ -8,6 +8,7 @@
 #include "app/commands/DatalogCommands.h"
 #include "app/dialogs/DatalogInfoDlg.h"
 #include "app/dialogs/DatalogLineEditDlg.h"
+#include "app/printing/AppPrinter.h"
 #include "app/settings/PasswordStore.h"
 #include "app/document/BoardArchive.h"
 #include "app/document/DatalogInfo.h"
@@ -161,6 +162,41 @@ TEST_F(DataloggingTest, TheEndOfABoardWithAutologAsksAppendsSavesAndClears)
     // A second request finds nothing to log, which is no failure.
     EXPECT_TRUE(Doc().UpdateDatalog(FALSE, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(Records().size(), 3u);
+}
+
+TEST_F(DataloggingTest, ATickedPrintChoicePrintsAPagePerTestAsTheBoardIsLogged)
+{
+    std::vector<CTestSetup> tests;
+    for (const char* name : {"P1", "P2", "P3"})
+    {
+        tests.push_back(CouponTest(name));
+        tests.back().m_bAutorunNextTest = TRUE;
+    }
+    AddTests(tests);
+    const std::string pdf = m_dir.File("all.pdf");
+    m_app.GetPrinter().SetPdfFile(pdf);
+    const std::string target = m_dir.File("printed") + "/";
+    std::filesystem::create_directory(target);
+    m_dialogs.Then(
+        [target](QDialog& d)
+        {
+            auto& dlg = static_cast<CDatalogInfoDlg&>(d);
+            static_cast<QLineEdit*>(dlg.Control(CDatalogInfoDlg::IDC_SERIAL))->setText("SN-P");
+            static_cast<QCheckBox*>(dlg.Control(CDatalogInfoDlg::IDC_PRINTWAVEFORMS))->setChecked(true);
+            dlg.m_TargetFolder = CFilePath(target);
+            return true;
+        });
+    Test();
+
+    ASSERT_EQ(Records().size(), 3u);
+    // The waveform pane printed one page per test before the board was cleared.
+    const std::string printed = ReadFile(pdf);
+    ASSERT_EQ(printed.substr(0, 4), "%PDF");
+    int pages = 0;
+    for (std::size_t at = printed.find("/Type /Page"); at != std::string::npos; at = printed.find("/Type /Page", at + 1))
+        pages += printed.compare(at, 12, "/Type /Pages") != 0 ? 1 : 0;
+    EXPECT_EQ(pages, 3);
+    EXPECT_TRUE(m_prompt.m_messages.empty());
 }
 
 TEST_F(DataloggingTest, UnattendedAutologAsksNothingAndDatesTheRecords)

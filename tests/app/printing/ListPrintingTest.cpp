@@ -4,7 +4,7 @@
 
 #include "app/printing/AppPrinter.h"
 #include "app/printing/ListPrintout.h"
-#include "app/printing/PrintInfo.h"
+#include "app/printing/PrintJob.h"
 #include "app/printing/PrintLogo.h"
 #include "app/printing/PrintRoad.h"
 #include "app/images/AppBitmaps.h"
@@ -115,7 +115,7 @@ TEST_F(ListPrintingTest, APageAt100DpiCarriesTheBitmapsAndTheLogo)
     page.fill(Qt::white);
     QPainter painter(&page);
     CLoEnglishPainter dc(painter);
-    CPrintInfo info;
+    CPrintJob info;
     printout->OnBeginPrinting(dc, info);
     const CTestListPrintEngine& e = *printout->Engine();
     ASSERT_GT(e.m_nLinesPerPage, 16);
@@ -194,7 +194,7 @@ TEST_F(ListPrintingTest, SelectedDatalogRecordsPrintInTheShownOrder)
     page.setDotsPerMeterY(3937);
     QPainter painter(&page);
     CLoEnglishPainter dc(painter);
-    CPrintInfo info;
+    CPrintJob info;
     printout->OnBeginPrinting(dc, info);
     // Rows show records 3, 2, 1, 0; record 1 is not selected; waiting records never print.
     EXPECT_EQ(printout->Items(), (std::vector<int>{0, 2, 3}));

@@ -7,6 +7,7 @@
 #include "app/AppSettings.h"
 #include "app/dialogs/UnattendedTestPeriodDlg.h"
 #include "app/document/WaveformFile.h"
+#include "app/views/WaveformView.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
 
@@ -364,7 +365,7 @@ TEST_F(TestLoopTest, UnbalanceWarningAboveItsLimitOnly)
         t.m_dDifferentialUnbalance = c.limit;
         AddTests({t, CouponTest("next")});
         Frame().m_nAutoAdvance = 2;
-        Frame().m_bShowDifferentialSources = !c.bShowSources;
+        Frame().m_pWaveformView->SetShowDifferential(!c.bShowSources);
         m_prompt.m_messages.clear();
         m_prompt.m_files = {file};
         if (c.answer)
@@ -377,7 +378,7 @@ TEST_F(TestLoopTest, UnbalanceWarningAboveItsLimitOnly)
             ASSERT_EQ(m_prompt.m_messages.size(), 1u);
             EXPECT_EQ(m_prompt.m_messages[0].rfind("Differential Test Unbalance Warning", 0), 0u);
             EXPECT_NE(m_prompt.m_messages[0].find(zant::Format("Warning Limit \t%1.2f%%", c.limit)), std::string::npos);
-            EXPECT_EQ(Frame().m_bShowDifferentialSources, c.bShowSources);
+            EXPECT_EQ(Frame().m_pWaveformView->IsShowDifferential(), c.bShowSources);
         }
         else
             EXPECT_TRUE(m_prompt.m_messages.empty());
