@@ -4,6 +4,7 @@
 
 #include "app/commands/BoardTestCommands.h"
 #include "app/document/Zant32Doc.h"
+#include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
 #include "resources/StringIds.h"
@@ -410,6 +411,7 @@ TEST_F(BoardTestCommandsTest, SlopeOfTheRegion)
     for (int answer : {IDNO, IDYES})
     {
         m_prompt.m_messages.clear();
+        m_prompt.m_types.clear();
         m_prompt.m_answers = {answer};
         m_denied = {"OpEditLossCompensation"};
         m_asked.clear();
