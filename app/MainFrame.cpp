@@ -7,6 +7,7 @@
 #include "app/Zant32App.h"
 #include "app/ZantSplitterWnd.h"
 #include "app/commands/BoardCommands.h"
+#include "app/commands/BoardTestCommands.h"
 #include "app/commands/CommandIds.h"
 #include "app/document/Zant32Doc.h"
 #include "app/images/AppBitmaps.h"
@@ -420,6 +421,7 @@ void CMainFrame::InstallFrameCommands()
     SetCommandHandler(ID_DATALOG_REPORT_GENERATOR, [this] { m_app.RunReportGenerator(m_doc.GetDatalogFilePath(TRUE).c_str()); });
     SetCommandHandler(ID_BOARD_DETAILS, [this] { CBoardCommands::EditBoardDetails(m_doc, FALSE, this); });
     SetCommandHandler(ID_BOARD_EDIT_GROUPS, [this] { CBoardCommands::EditGroups(m_doc, this); });
+    InstallBoardTestCommands(*this, m_app, m_doc);
     SetCommandHandler(
         ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); },
         [this](QAction& a)

@@ -1,0 +1,155 @@
+// What the operator waits for after a Board-menu command on a long list: a multi-item edit of
+// 1000 selected measured tests (one group of settings flagged, every test re-evaluated, the
+// group spreads and the board's waiting datalog lines rebuilt), a paste of 1000 tests, and a
+// CSV export of 1000 points (its formatting, and the file write with its flush to the disk).
+#include "app/commands/BoardTestCommands.h"
+#include "app/commands/WaveformCsvExport.h"
+#include "platform/AtomicFile.h"
+#include "app/document/Zant32Doc.h"
+#include "foundation/Prompt.h"
+#include "model/TestSetup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+class CYesPrompt : public IPrompt
+{
+public:
+    int MessageBox(const std::string&, const std::string&, unsigned) override { return IDYES; }
+    bool BrowseForFile(bool, const std::string&, const std::string&, const std::string&, const std::string&,
+                       std::string&) override
+    {
+        return false;
+    }
+    bool BrowseForFolder(const std::string&, std::string&) override { return false; }
+};
+
+constexpr int kTests = 1000;
+
+void FillMeasured(CZant32Doc& doc)
+{
+    for (int i = 0; i < kTests; ++i)
+    {
+        CTestSetup t;
+        t.m_strDescription = "T" + std::to_string(i);
+        double* p = t.m_wfMeasured.GetArray();
+        for (int k = 0; k < CWaveform::kPoints; ++k)
+            p[k] = 45.0 + 0.02 * k;
+        t.m_wfMeasured.m_bValid = TRUE;
+        t.Evaluate();
+        t.m_bSelected = TRUE;
+        doc.AddTest(t);
+    }
+    doc.m_nCurrentTest = 0;
+}
+
+int FlaggedGroupOfNominal()
+{
+    CTestSetup a;
+    CTestSetup b;
+    b.m_dNominalZ = 60.0;
+    for (int g = 0; g < kTestEditGroupCount; ++g)
+    {
+        BOOL mask[kTestEditGroupCount] = {};
+        mask[g] = TRUE;
+        if (a.CompareSelectedGroups(b, mask) != 0)
+            return g;
+    }
+    return 0;
+}
+
+void BM_MultiItemEdit1000(benchmark::State& state)
+{
+    CYesPrompt prompt;
+    CZant32Doc doc;
+    FillMeasured(doc);
+    const int group = FlaggedGroupOfNominal();
+    SBoardCommandContext ctx(doc, prompt);
+    double nominal = 50.0;
+    ctx.runEditor = [&](CTestSetup& t, BOOL, BOOL mask[kTestEditGroupCount]) -> BOOL
+    {
+        t.m_dNominalZ = nominal;
+        mask[group] = TRUE;
+        return TRUE;
+    };
+    for (auto _ : state)
+    {
+        nominal = nominal == 50.0 ? 51.0 : 50.0; // every round changes every test
+        CBoardTestCommands::EditTest(ctx);
+    }
+    benchmark::DoNotOptimize(doc.GetTest(0).m_dNominalZ);
+}
+
+void BM_Paste1000(benchmark::State& state)
+{
+    CYesPrompt prompt;
+    CZant32Doc doc;
+    FillMeasured(doc);
+    SBoardCommandContext ctx(doc, prompt);
+    CBoardTestCommands::Copy(doc);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        doc.m_Tests.resize(kTests);
+        doc.m_nCurrentTest = 0;
+        state.ResumeTiming();
+        CBoardTestCommands::Paste(ctx);
+    }
+    benchmark::DoNotOptimize(doc.GetTestCount());
+}
+
+CTestSetup CsvTest()
+{
+    CTestSetup t;
+    double* p = t.m_wfMeasured.GetArray();
+    for (int k = 0; k < CWaveform::kPoints; ++k)
+        p[k] = 45.0 + 0.02 * k;
+    t.m_wfMeasured.m_bValid = TRUE;
+    return t;
+}
+
+void BM_CsvFormat1000(benchmark::State& state)
+{
+    const CTestSetup t = CsvTest();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CWaveformCsvExport::Format(t, 1000));
+}
+
+void BM_CsvWrite1000(benchmark::State& state)
+{
+    const std::string text = CWaveformCsvExport::Format(CsvTest(), 1000);
+    const std::string path = (std::filesystem::temp_directory_path() / "bench_boardcommands.csv").string();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zant::platform::WriteFileAtomically(path, text));
+    std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_MultiItemEdit1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paste1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvFormat1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CsvWrite1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string settings = (std::filesystem::temp_directory_path() / "bench_boardcommands.reg").string();
+    ::setenv("ZANT_REGISTRY_FILE", settings.c_str(), 1);
+    QApplication app(argc, argv);
+    CYesPrompt prompt;
+    CPrompt::Install(&prompt);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CPrompt::Install(nullptr);
+    return 0;
+}
