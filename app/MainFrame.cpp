@@ -9,6 +9,10 @@
 #include "app/commands/BoardCommands.h"
 #include "app/commands/BoardTestCommands.h"
 #include "app/commands/CommandIds.h"
+#include "app/commands/DatalogCommands.h"
+#include "app/commands/FileCommands.h"
+#include "app/commands/HelpCommands.h"
+#include "app/commands/UtilitiesCommands.h"
 #include "app/document/Zant32Doc.h"
 #include "app/images/AppBitmaps.h"
 #include "app/printing/AppPrinter.h"
@@ -287,8 +291,14 @@ QAction* CMainFrame::MakeCommand(UINT id, const QString& key)
             [this, id]
             {
                 auto c = m_Commands.find(id);
-                if (c != m_Commands.end() && c->second.handler)
-                    c->second.handler();
+                if (c == m_Commands.end() || !c->second.handler)
+                    return;
+                // A key or button pressed while the rule says disabled does nothing.
+                if (c->second.update)
+                    c->second.update(*c->second.action);
+                if (!c->second.action->isEnabled())
+                    return;
+                c->second.handler();
                 UpdateIdleState();
             });
     addAction(action);
@@ -304,7 +314,11 @@ void CMainFrame::BuildMenus()
         for (const MenuEntry& e : items)
         {
             if (e.submenu)
-                fill(menu->addMenu(ToQt(LoadStr(e.submenu))), e.items);
+            {
+                QMenu* sub = menu->addMenu(ToQt(LoadStr(e.submenu)));
+                connect(sub, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+                fill(sub, e.items);
+            }
             else if (e.id == 0)
                 menu->addSeparator();
             else
@@ -312,7 +326,12 @@ void CMainFrame::BuildMenus()
         }
     };
     for (const MenuEntry& top : MainMenu())
-        fill(menuBar()->addMenu(ToQt(LoadStr(top.submenu))), top.items);
+    {
+        QMenu* menu = menuBar()->addMenu(ToQt(LoadStr(top.submenu)));
+        // The rules run as a menu opens, so it never shows a stale state.
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        fill(menu, top.items);
+    }
     // Ctrl+P prints the pane of the last print preview; it has no menu item of its own.
     MakeCommand(ID_FILE_PRINT_ACTIVE, "Ctrl+P");
 }
@@ -393,32 +412,10 @@ void CMainFrame::SetCommandHandler(UINT id, std::function<void()> handler, std::
 void CMainFrame::InstallFrameCommands()
 {
     InstallTestLoopCommands();
-    SetCommandHandler(ID_FILE_NEW, [this] { m_app.OnFileNew(); });
-    SetCommandHandler(ID_FILE_OPEN, [this] { m_app.OnFileOpen(); });
-    SetCommandHandler(ID_FILE_OPEN_XML_FILE, [this] { OnFileOpenXmlFile(); });
-    SetCommandHandler(ID_UTILITIES_CONFIG, [this] { m_app.OnConfig(); });
-    SetCommandHandler(ID_FILE_EXIT, [this] { close(); });
-    SetCommandHandler(ID_HELP_ABOUT_ZANT, [this] { m_app.OnAppAbout(); });
-    SetCommandHandler(ID_HELP_VISIT_ORVIN_WEBSITE, [this] { m_app.OnVisitWebsite(); });
-    SetCommandHandler(ID_HELP_CHECK_FOR_UPDATES, [this] { m_app.OnCheckForUpdates(); });
-    SetCommandHandler(
-        ID_UTILITIES_LOGOFF_CURRENT_USER, [this] { OnLogoff(); }, [](QAction& a) { a.setEnabled(CZant32App::IsAnyPasswordSet()); });
-    SetCommandHandler(
-        ID_DATALOG_AUTOLOG, [this] { m_doc.m_bAutolog = m_doc.m_bAutolog ? FALSE : TRUE; },
-        [this](QAction& a)
-        {
-            a.setCheckable(true);
-            a.setChecked(m_doc.m_bAutolog != 0);
-        });
-    for (int mode = 0; mode < 3; ++mode)
-        SetCommandHandler(
-            static_cast<UINT>(ID_DATALOG_OFF + mode), [this, mode] { m_nAutoAdvance = mode; },
-            [this, mode](QAction& a)
-            {
-                a.setCheckable(true);
-                a.setChecked(m_nAutoAdvance == mode);
-            });
-    SetCommandHandler(ID_DATALOG_REPORT_GENERATOR, [this] { m_app.RunReportGenerator(m_doc.GetDatalogFilePath(TRUE).c_str()); });
+    CFileCommands::Install(*this, m_app, m_doc);
+    CDatalogCommands::Install(*this, m_app, m_doc);
+    CUtilitiesCommands::Install(*this, m_app, m_doc);
+    CHelpCommands::Install(*this, m_app);
     SetCommandHandler(ID_BOARD_DETAILS, [this] { CBoardCommands::EditBoardDetails(m_doc, FALSE, this); });
     SetCommandHandler(ID_BOARD_EDIT_GROUPS, [this] { CBoardCommands::EditGroups(m_doc, this); });
     InstallBoardTestCommands(*this, m_app, m_doc);
@@ -440,12 +437,7 @@ void CMainFrame::InstallFrameCommands()
 
 void CMainFrame::OnFileOpenXmlFile()
 {
-    std::string chosen;
-    if (!CPrompt::Get().BrowseForFile(true, LoadStr(IDS_OPEN_XML_FILE_TITLE), "xml", m_app.m_strTestfileDir,
-                                      LoadStr(IDS_XML_FILE_FILTER), chosen) ||
-        chosen.empty())
-        return;
-    m_doc.LoadZantXMLFile(chosen.c_str());
+    CFileCommands::OpenXmlFile(m_app, m_doc);
     UpdateTitle();
 }
 
@@ -536,6 +528,11 @@ void CMainFrame::UpdateIdleState()
     if (QLabel* p = StatusPane(554))
         p->setText(ToQt(FormatVersionPane()));
     UpdateTitle();
+    UpdateCommandStates();
+}
+
+void CMainFrame::UpdateCommandStates()
+{
     for (auto& [id, c] : m_Commands)
         if (c.update)
             c.update(*c.action);

@@ -74,6 +74,8 @@ public:
     static std::string FormatDouble(double value);
     // Refreshes the status-bar panes and the enabled and ticked state of every command.
     void UpdateIdleState();
+    // Runs every command's enable and tick rule (a menu opening, a key or button pressed).
+    void UpdateCommandStates();
     QLabel* StatusPane(UINT id) const;
 
     // --- timers and pending actions --------------------------------------------------------

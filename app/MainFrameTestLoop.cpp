@@ -59,13 +59,8 @@ void CMainFrame::InstallTestLoopCommands()
     SetCommandHandler(
         ID_BOARD_TEST, [this] { OnBoardTest(); },
         [this](QAction& a) { a.setEnabled(m_doc.GetCurrentTest() != nullptr && !m_bTestBusy); });
-    SetCommandHandler(
-        ID_BOARD_UNATTENDED_TEST, [this] { OnUnattendedTest(); },
-        [this](QAction& a)
-        {
-            a.setCheckable(true);
-            a.setChecked(m_bUnattended != 0);
-        });
+    // Always enabled, never ticked: the status bar says when unattended testing runs.
+    SetCommandHandler(ID_BOARD_UNATTENDED_TEST, [this] { OnUnattendedTest(); });
 }
 
 void CMainFrame::OnBoardTest()

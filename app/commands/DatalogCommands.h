@@ -8,6 +8,7 @@
 
 class CDatalogInfo;
 class CDatalogLine;
+class CMainFrame;
 class CZant32App;
 class CZant32Doc;
 class QWidget;
@@ -21,5 +22,10 @@ public:
                                     const std::string& boardPath);
     // The line editor on logged line index, for the administrator (the access check of the
     // document's host); the edited line replaces it in the file and in memory.
-    static void EditDatalogLine(CZant32Doc& doc, int index, QWidget* parent = nullptr);
+    // shownColumnIds: the datalog pane's shown columns in pane order ("Result" comes first).
+    static void EditDatalogLine(CZant32Doc& doc, int index, QWidget* parent = nullptr,
+                                const std::vector<UINT>& shownColumnIds = {});
+
+    // Installs the Datalog menu's handlers and rules on the frame's registry.
+    static void Install(CMainFrame& frame, CZant32App& app, CZant32Doc& doc);
 };

@@ -2,6 +2,8 @@
 
 #include "app/MainFrame.h"
 #include "app/Zant32App.h"
+#include "app/editor/TestEditor.h"
+#include "foundation/Prompt.h"
 #include "app/settings/OperatorPermissions.h"
 #include "app/document/Zant32Doc.h"
 
@@ -134,7 +136,14 @@ std::string CAppSettingsHost::GetExeDirectory() const
 
 std::function<bool(CTestSetup&)> CAppSettingsHost::GetDefaultTestEditor()
 {
-    // The test setup editor is not part of the program yet; until it is, the button stays
-    // disabled.
-    return {};
+    // The editor starts from the test as given (not from the stored defaults); the page saves
+    // it as the default test on OK.
+    CZant32App* app = &m_app;
+    return [app](CTestSetup& test)
+    {
+        CTestEditor editor(&test, nullptr, nullptr, app->GetInstrument(), app->GetPermissions(FALSE, FALSE), 4, FALSE,
+                           nullptr, CPrompt::Get());
+        editor.m_bDefaultsFromRegistry = FALSE;
+        return editor.DoModal() == IDOK;
+    };
 }

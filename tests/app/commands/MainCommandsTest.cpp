@@ -1,0 +1,288 @@
+// The main window's File, Datalog and Help commands: their rules, the barcode's file, the
+// kinds a save writes, and Ctrl+P.
+#include "AppTestSupport.h"
+
+#include "app/MainFrame.h"
+#include "app/Zant32App.h"
+#include "app/commands/CommandIds.h"
+#include "app/commands/FileCommands.h"
+#include "app/document/Zant32Doc.h"
+#include "app/printing/AppPrinter.h"
+#include "app/printing/PrintAllSelectionDlg.h"
+#include "app/views/DatalogView.h"
+#include "model/TestSetup.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+using namespace zant::test;
+
+namespace
+{
+
+class MainCommandsTest : public CAppTest
+{
+protected:
+    void Start()
+    {
+        m_app.m_bShowSplash = false;
+        m_app.m_bShowWindow = false;
+        m_app.m_bSingleInstance = false;
+        ASSERT_TRUE(m_app.InitInstance({"Zant32"}));
+        m_frame = m_app.GetMainFrame();
+        m_doc = m_app.GetDocument();
+        m_frame->m_timerIdleUpdate.stop(); // the rules run only where a test opens a menu
+    }
+    QAction& Cmd(UINT id) { return *m_frame->GetCommand(id); }
+    // Opens the top-level menu that holds id, as a user would, and reads its state.
+    QAction& Shown(UINT id)
+    {
+        for (QAction* top : m_frame->menuBar()->actions())
+            if (QMenu* menu = top->menu())
+                emit menu->aboutToShow();
+        return Cmd(id);
+    }
+    CZant32App m_app;
+    CMainFrame* m_frame = nullptr;
+    CZant32Doc* m_doc = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainCommandsTest, RulesRunWhenAMenuOpens)
+{
+    Start();
+    struct Case
+    {
+        const char* what;
+        std::function<void(CZant32Doc&, CMainFrame&)> set;
+        UINT id;
+        bool bEnabled;
+        int checked; // -1: not checkable
+    };
+    const auto modified = [](CZant32Doc& d, CMainFrame&) { d.SetModifiedFlag(TRUE); };
+    const auto zvf = [](CZant32Doc& d, CMainFrame&)
+    {
+        d.SetPathName("/tmp/wave.ZVF");
+        d.SetModifiedFlag(TRUE);
+    };
+    const auto waiting = [](CZant32Doc& d, CMainFrame&) { d.m_BoardLines.resize(1); };
+    const auto oneLine = [](CZant32Doc& d, CMainFrame&)
+    {
+        d.m_DatalogLines.resize(2);
+        d.m_DatalogLines[1].m_bSelected = TRUE;
+    };
+    const auto twoLines = [](CZant32Doc& d, CMainFrame&)
+    {
+        d.m_DatalogLines.resize(2);
+        d.m_DatalogLines[0].m_bSelected = TRUE;
+        d.m_DatalogLines[1].m_bSelected = TRUE;
+    };
+    const auto none = [](CZant32Doc&, CMainFrame&) {};
+    const Case cases[] = {
+        {"unmodified board", none, ID_FILE_SAVE, false, -1},
+        {"modified board", modified, ID_FILE_SAVE, true, -1},
+        {"modified .ZVF", zvf, ID_FILE_SAVE, false, -1},
+        {"modified .ZVF", zvf, ID_FILE_SAVE_AS, false, -1},
+        {"untitled board", none, ID_FILE_SAVE_AS, true, -1},
+        {"nothing waiting", none, ID_FILE_SAVE_SNAPSHOT, false, -1},
+        {"nothing waiting", none, ID_FILE_PRINT_ALL_WAVEFORMS, false, -1},
+        {"nothing waiting", none, ID_DATALOG_NOW, false, -1},
+        {"a record waiting", waiting, ID_FILE_SAVE_SNAPSHOT, true, -1},
+        {"a record waiting", waiting, ID_DATALOG_NOW, true, -1},
+        {"no datalog", none, ID_DATALOG_EXPORT_AS_CSV, false, -1},
+        {"no line selected", none, ID_DATALOG_EDIT_LINE, false, -1},
+        {"one line selected", oneLine, ID_DATALOG_EDIT_LINE, true, -1},
+        {"one line selected", oneLine, ID_DATALOG_EXPORT_AS_CSV, true, -1},
+        {"two lines selected", twoLines, ID_DATALOG_EDIT_LINE, false, -1},
+        {"creation order", none, ID_DATALOG_CREATION_ORDER, true, 1},
+        {"creation order", none, ID_DATALOG_SERIAL_NUMBER, true, 0},
+        {"advance after test", [](CZant32Doc&, CMainFrame& f) { f.m_nAutoAdvance = 2; }, ID_DATALOG_AFTER_TEST, true, 1},
+        {"advance after test", [](CZant32Doc&, CMainFrame& f) { f.m_nAutoAdvance = 2; }, ID_DATALOG_OFF, true, 0},
+        {"unattended", [](CZant32Doc&, CMainFrame& f) { f.m_bUnattended = TRUE; }, ID_BOARD_UNATTENDED_TEST, true, -1},
+        {"any", none, ID_HELP_TOPICS, true, -1},
+        {"any", none, ID_UTILITIES_PROBE_VERIFICATION, true, -1},
+        {"any", none, ID_UTILITIES_CALIBRATE_ZANT, true, -1},
+    };
+    for (const Case& c : cases)
+    {
+        m_doc->SetPathName("");
+        m_doc->SetModifiedFlag(FALSE);
+        m_doc->m_BoardLines.clear();
+        m_doc->m_DatalogLines.clear();
+        m_frame->m_nAutoAdvance = 0;
+        m_frame->m_bUnattended = FALSE;
+        c.set(*m_doc, *m_frame);
+        QAction& a = Shown(c.id);
+        EXPECT_EQ(a.isEnabled(), c.bEnabled) << c.what << " " << c.id;
+        if (c.checked < 0)
+            EXPECT_FALSE(a.isChecked()) << c.what << " " << c.id;
+        else
+            EXPECT_EQ(a.isChecked(), c.checked == 1) << c.what << " " << c.id;
+    }
+    m_frame->m_bUnattended = FALSE;
+}
+
+TEST_F(MainCommandsTest, ACommandTriggeredWhileItsRuleSaysDisabledDoesNothing)
+{
+    Start();
+    m_doc->SetModifiedFlag(TRUE);
+    m_doc->SetPathName("/tmp/wave.zvf");
+    Cmd(ID_FILE_SAVE).setEnabled(true); // a stale state, as a toolbar button could show
+    Cmd(ID_FILE_SAVE).trigger();
+    EXPECT_TRUE(m_prompt.m_messages.empty());
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_FALSE(Cmd(ID_FILE_SAVE).isEnabled());
+}
+
+TEST_F(MainCommandsTest, SortSendsTheHintOnlyOnAChange)
+{
+    Start();
+    CDatalogView& pane = *m_frame->m_pDatalogView;
+    pane.m_nSortOrder = CDatalogView::SortCreationOrder;
+    pane.m_arrRowOrder = {42}; // a reload would rebuild it
+    Cmd(ID_DATALOG_CREATION_ORDER).trigger();
+    EXPECT_EQ(pane.m_arrRowOrder, std::vector<int>{42});
+    Cmd(ID_DATALOG_SERIAL_NUMBER).trigger();
+    EXPECT_EQ(pane.m_nSortOrder, CDatalogView::SortBySerial);
+    EXPECT_NE(pane.m_arrRowOrder, std::vector<int>{42});
+}
+
+TEST(FileCommands, BarcodeNamesStayInsideTheTestFileFolder)
+{
+    struct Case
+    {
+        const char* scanned;
+        const char* expected; // "" refused
+    };
+    const Case cases[] = {
+        {"Coupon7.zif", "/boards/Coupon7.zif"},
+        {"sub/Coupon7.XML", "/boards/sub/Coupon7.XML"},
+        {"..", ""},
+        {"../etc/passwd", ""},
+        {"sub/../../x.zif", ""},
+        {"sub\\..\\x.zif", ""},
+        {"/etc/passwd", ""},
+        {"C:\\boards\\x.zif", ""},
+        {"", ""},
+        {"a..b.zif", "/boards/a..b.zif"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CFileCommands::BarcodePath("/boards", c.scanned), c.expected) << c.scanned;
+        EXPECT_EQ(CFileCommands::BarcodePath("/boards/", c.scanned), c.expected) << c.scanned;
+    }
+}
+
+TEST_F(MainCommandsTest, ScannedNamesOpenOnlyExistingRegularFiles)
+{
+    Start();
+    CTempDir dir;
+    m_app.m_strTestfileDir = dir.Path();
+    std::filesystem::create_directory(dir.File("folder.zif"));
+    for (const char* scanned : {"missing.zif", "folder.zif", "../outside.zif"})
+    {
+        m_prompt.m_messages.clear();
+        CFileCommands::OpenScannedFile(m_app, *m_doc, scanned);
+        ASSERT_EQ(m_prompt.m_messages.size(), 1U) << scanned;
+        EXPECT_NE(m_prompt.m_messages[0].find(scanned), std::string::npos);
+    }
+}
+
+TEST_F(MainCommandsTest, ASaveWritesTheKindItsNameSays)
+{
+    Start();
+    CTempDir dir;
+    WriteFile(dir.File("taken.zif"), "old");
+    struct Case
+    {
+        CFileCommands::SaveKind kind;
+        const char* picked;
+        int answer; // to the replace question; 0 none expected
+        const char* expected;
+    };
+    using K = CFileCommands::SaveKind;
+    const Case cases[] = {
+        {K::Board, "a.zif", 0, "a.zif"},
+        {K::Board, "a.ZIF", 0, "a.ZIF"},
+        {K::Board, "a.Snap", 0, "a.Snap"},
+        {K::Board, "a", 0, "a.zif"},
+        {K::Board, "a.zvf", 0, "a.zvf.zif"},
+        {K::Board, "taken", IDNO, ""},
+        {K::Board, "taken", IDYES, "taken.zif"},
+        {K::Snapshot, "s", 0, "s.snap"},
+        {K::Snapshot, "s.SNAP", 0, "s.SNAP"},
+        {K::Snapshot, "s.zif", 0, "s.zif.snap"},
+        {K::Waveform, "w", 0, "w.zvf"},
+        {K::Waveform, "w.Zvf", 0, "w.Zvf"},
+    };
+    for (const Case& c : cases)
+    {
+        m_prompt.m_messages.clear();
+        m_prompt.m_types.clear();
+        m_prompt.m_files.push_back(dir.File(c.picked));
+        if (c.answer)
+            m_prompt.m_answers.push_back(c.answer);
+        const std::string name = CFileCommands::AskSaveName(c.kind, dir.Path(), "");
+        EXPECT_EQ(name, *c.expected ? dir.File(c.expected) : std::string()) << c.picked;
+        EXPECT_EQ(m_prompt.m_messages.size(), c.answer ? 1U : 0U) << c.picked;
+        if (c.answer)
+            EXPECT_TRUE(m_prompt.m_types[0] & MB_DEFBUTTON2) << "No is the default";
+        EXPECT_EQ(CFileCommands::KindOfName(name.empty() ? dir.File("x.zif") : name),
+                  name.empty() ? K::Board : c.kind == K::Board ? CFileCommands::KindOfName(c.expected) : c.kind);
+    }
+    EXPECT_EQ(CFileCommands::SnapshotName("Coupon-7.zif"), "Coupon");
+    EXPECT_EQ(CFileCommands::SnapshotName("Coupon"), "");
+}
+
+TEST_F(MainCommandsTest, CtrlPPrintsThePaneOfTheLastPreviewWithoutADialog)
+{
+    Start();
+    CTempDir dir;
+    m_frame->GetPrinter().SetPdfFile(dir.File("out.pdf"));
+    m_doc->m_DatalogLines.resize(3);
+    m_doc->UpdateAllViews(nullptr, 16);
+    // Before any preview: the waveform pane, which has no printout of its own yet.
+    Cmd(ID_FILE_PRINT_ACTIVE).trigger();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.pdf")));
+
+    // File/Print Preview of the datalog with a comment; the preview closes at once.
+    m_dialogs.Then(
+        [](QDialog& dlg)
+        {
+            auto& d = dynamic_cast<CPrintAllSelectionDlg&>(dlg);
+            EXPECT_TRUE(d.m_pSelected->isHidden()) << "item buttons hidden for the waveform";
+            d.m_pPrintout[1]->setChecked(true);
+            EXPECT_FALSE(d.m_pAll->isHidden());
+            d.m_pComment->setPlainText("Batch 12");
+            return true;
+        });
+    Cmd(ID_FILE_PRINT_PREVIEW).trigger();
+    EXPECT_EQ(m_frame->m_nPrintPane, 1);
+    EXPECT_EQ(m_frame->m_pDatalogView->m_PrintInfo.Comment, "Batch 12");
+    EXPECT_EQ(CPrintAllSelectionDlg::PrintSelectionComment(), "Batch 12");
+
+    const std::size_t shown = m_dialogs.m_shown.size();
+    Cmd(ID_FILE_PRINT_ACTIVE).trigger();
+    EXPECT_EQ(m_dialogs.m_shown.size(), shown) << "no dialog";
+    ASSERT_TRUE(std::filesystem::exists(dir.File("out.pdf")));
+    EXPECT_EQ(ReadFile(dir.File("out.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_EQ(m_frame->m_pDatalogView->m_PrintInfo.Comment, "Batch 12") << "Ctrl+P keeps the options";
+}
+
+TEST_F(MainCommandsTest, HelpTopicsWithoutAGuideShowsCode2)
+{
+    Start();
+    Cmd(ID_HELP_INDEX).trigger();
+    ASSERT_EQ(m_prompt.m_messages.size(), 1U);
+    EXPECT_NE(m_prompt.m_messages[0].find("Error code - 2"), std::string::npos);
+    EXPECT_NE(m_prompt.m_messages[0].find("VIDOZ9i_User_Guide.pdf"), std::string::npos);
+}
