@@ -633,3 +633,8 @@ void CMainFrame::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     m_app.OpenDocumentFile(FromQt(urls.first().toLocalFile()));
 }
+
+CAppPrinter& CMainFrame::GetPrinter()
+{
+    return m_app.GetPrinter();
+}

@@ -139,7 +139,7 @@ public:
     // The pane last focused or clicked (the test list at start); the commands the panes serve
     // go to it.
     CZantView* GetActivePane() const { return m_pActivePane; }
-    // The application's printer, made when first asked for.
+    // The application's printer (the application object owns it).
     CAppPrinter& GetPrinter();
     void SetActivePane(CZantView* pPane);
 

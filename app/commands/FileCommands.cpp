@@ -290,7 +290,13 @@ void CFileCommands::Install(CMainFrame& frame, CZant32App& app, CZant32Doc& doc)
     frame.SetCommandHandler(ID_FILE_PRINT_SETUP,
                             [f]
                             {
-                                QPrintDialog dlg(&f->GetPrinter().Printer(), f);
+                                QPrinter* printer = f->GetPrinter().Get();
+                                if (printer == nullptr)
+                                {
+                                    CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT), MB_OK | MB_ICONEXCLAMATION);
+                                    return;
+                                }
+                                QPrintDialog dlg(printer, f);
                                 CModalRunner::Run(dlg);
                             });
     frame.SetCommandHandler(
