@@ -12,6 +12,7 @@
 #include "model/Calculations.h"
 #include "model/TestSetupArchive.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -279,6 +280,14 @@ BOOL CBoardArchive::SettleDatalogBeforeSave(const std::string& savePath, const s
 void CBoardArchive::ShowVersionMessage(const std::string& path, double dFound, double dCurrent,
                                        const std::string& caption)
 {
+    // A file whose first field is no version any of our files has (a text file renamed, say)
+    // is not of an unknown version but not a board at all: printing such a number gives a
+    // box of hundreds of digits.
+    if (!std::isfinite(dFound) || dFound < 0.0 || dFound >= kMaxPlausibleVersion)
+    {
+        ShowDamagedMessage(path);
+        return;
+    }
     const std::string text = zant::Format(LoadStr(IDS_FILE_VERSION).c_str(), path.c_str(), dFound, dCurrent);
     if (caption.empty())
         CPrompt::Message(text);

@@ -516,6 +516,10 @@ TEST_F(RemoteE2eTest, UnknownCommandsEmptyAndOverlongLines)
     const std::string longLine = "ZANTGetTotalTests|" + std::string(300, ' ') + "|ZANTGetVersion";
     EXPECT_EQ(Reply(longLine), Err("ZANTGetTotalTests", kCommandError));
     ExpectSilence(800ms);
+    // An overlong first field is echoed cut as the line was, so the reply arrives whole.
+    const std::string longField(2000, 'Z');
+    EXPECT_EQ(Reply(longField), Err(longField.substr(0, 249), kCommandError));
+    ExpectSilence(800ms);
     EXPECT_EQ(Reply("ZANTGetTotalTests"), Ok("ZANTGetTotalTests", "0"));
 }
 
