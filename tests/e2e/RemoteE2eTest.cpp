@@ -428,6 +428,24 @@ TEST_F(RemoteE2eTest, TestRepliesAfterTheRunWithItsFieldsAndAdvancesByTheMode)
     ExpectSilence();
 }
 
+TEST_F(RemoteE2eTest, EveryTestOfTheDemonstrationBoardPassesOnTheEmulatedInstrument)
+{
+    const std::string board = Station().File("boards/DemoBoard.zif");
+    zant::test::WriteFile(board, zant::test::ReadFile(std::string(ZANT_EXAMPLES_DIR) + "/boards/DemoBoard.zif"));
+    SStationOptions options;
+    options.args.push_back(board);
+    ASSERT_TRUE(Launch(options));
+    ASSERT_EQ(Reply("ZANTAutoAdvance|Off"), Ok("ZANTAutoAdvance"));
+    ASSERT_EQ(Reply("ZANTGetTotalTests"), Ok("ZANTGetTotalTests", "4"));
+    for (int n = 1; n <= 4; ++n)
+    {
+        const std::string reply = Reply(zant::Format("ZANTTestN|%i", n), 30s);
+        const std::vector<std::string> f = Fields(reply);
+        ASSERT_EQ(f.size(), 10u) << reply;
+        EXPECT_EQ(f[6], "Pass") << reply;
+    }
+}
+
 TEST_F(RemoteE2eTest, FailedMeasurementRepliesWithoutValues)
 {
     // A full scale far below one sample interval: no acquisition can give the trace, so the
