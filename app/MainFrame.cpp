@@ -525,11 +525,18 @@ void CMainFrame::UpdateIdleState()
     {
         SInstrumentPaneState s;
         s.bPresent = m_app.IsInstrumentPresent();
+        if (!s.bPresent)
+            m_bStatusSerialAsked = false;
         if (s.bPresent)
         {
             CZantUSB* usb = m_app.GetInstrument();
             s.strModel = usb->GetModelName();
-            usb->GetSerialNumberText(s.strSerial, FALSE);
+            if (!m_bStatusSerialAsked)
+            {
+                usb->GetSerialNumberText(m_strStatusSerial, FALSE);
+                m_bStatusSerialAsked = true;
+            }
+            s.strSerial = m_strStatusSerial;
             s.nWarmUpSeconds = static_cast<int>(usb->GetWarmUpRemaining());
         }
         s.bRemote = m_Station.Control().IsOn();

@@ -156,6 +156,10 @@ public:
     BOOL m_bTestBusy = FALSE;
     int m_nAutoAdvance = 0; // 0 "Off", 1 "On Pass", 2 "After Test"
     BOOL m_bUnattended = FALSE;
+    // The serial the status bar shows, asked of the instrument once per connection (an
+    // instrument without a serial is not asked over USB at every idle update).
+    bool m_bStatusSerialAsked = false;
+    std::string m_strStatusSerial;
     COrvin24BitImageList m_ImageListNormal;   // toolbar pictures of bitmaps 253,
     COrvin24BitImageList m_ImageListHot;      // 255
     COrvin24BitImageList m_ImageListDisabled; // and 254

@@ -117,7 +117,7 @@ void CMainFrame::RunPendingAction(int code)
     case PendingAdvance:
     case PendingAdvanceAndRun:
         if (m_app.m_dDelayBeforeAutoAdvance > 0.001)
-            SleepMs(static_cast<long long>(m_app.m_dDelayBeforeAutoAdvance * 1000.0));
+            SleepMs(zant::TruncToInt(m_app.m_dDelayBeforeAutoAdvance * 1000.0));
         m_doc.AdvanceToNextTest(0);
         // The chain runs the test now current; a board without tests has none to run.
         if (code == PendingAdvance || m_doc.GetCurrentTest() == nullptr)

@@ -18,6 +18,7 @@
 #include "app/settings/PswdValidate.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
+#include "app/images/AppBitmaps.h"
 #include "app/images/StatusImageList.h"
 #include "app/settings/AppSettingsHost.h"
 #include "app/settings/ConfigSheet.h"
@@ -40,6 +41,10 @@
 #include "platform/usb/UsbPortFactory.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -121,7 +126,18 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     m_pDocument = std::make_unique<CZant32Doc>(this);
     m_pDocument->OnNewDocument();
     m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
-    m_pMainFrame->resize(1280, 800);
+    m_pMainFrame->setWindowIcon(QIcon(QPixmap::fromImage(CAppBitmaps::Draw(CAppBitmaps::kMainFrameIcon))));
+    // 1280 x 800 where the screen has room; never larger than what the screen leaves free
+    // (a high display scale makes a small screen of a large one), so the status bar and the
+    // datalog pane stay in sight.
+    QSize size(1280, 800);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    {
+        const QRect free = screen->availableGeometry();
+        size = size.boundedTo(free.size());
+        m_pMainFrame->move(free.topLeft());
+    }
+    m_pMainFrame->resize(size);
     if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
         return FALSE;
     m_pMainFrame->UpdateTitle();
@@ -486,6 +502,9 @@ void CZant32App::OnFileNew()
     if (!m_strTestfileDir.empty())
         QDir::setCurrent(ToQt(m_strTestfileDir));
     m_pDocument->OnNewDocument();
+    // A new board starts with its details, editable, unless the operator turned that off.
+    if (CAppSettings::GetDWORD("SetupOnNewFile", 1) != 0)
+        SetPendingAction(PendingEditBoardDetails);
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitle();
     InitialUpdateViews();

@@ -1,6 +1,7 @@
 // The pending action: who may set it, who carries it out, and when the idle runner runs.
 #include "AppTestSupport.h"
 
+#include "app/AppSettings.h"
 #include "app/IdleRunner.h"
 #include "app/MainFrame.h"
 #include "app/Zant32App.h"
@@ -43,6 +44,23 @@ TEST_F(PendingActionTest, RequestsTakeTheCodeOnlyWhileNoneIsPending)
     m_app.SetPendingAction(8);
     m_app.SetPendingAction(-1);
     EXPECT_EQ(m_app.m_nPendingAction, PendingImportInfo);
+}
+
+TEST_F(PendingActionTest, FileNewAsksForTheEditableBoardDetailsUnlessTurnedOff)
+{
+    const struct
+    {
+        DWORD setting;
+        int pending;
+    } cases[] = {{1, PendingEditBoardDetails}, {0, PendingNone}};
+    for (const auto& c : cases)
+    {
+        CAppSettings::SetDWORD("SetupOnNewFile", c.setting);
+        m_app.SetPendingAction(PendingNone);
+        m_app.OnFileNew();
+        EXPECT_EQ(m_app.m_nPendingAction, c.pending) << c.setting;
+    }
+    m_app.SetPendingAction(PendingNone);
 }
 
 TEST_F(PendingActionTest, EachCodeGoesToItsRunner)
