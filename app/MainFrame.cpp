@@ -581,7 +581,10 @@ void CMainFrame::OnTimer(int nTimer)
             m_bTestBusy = TRUE;
         break;
     case kRemoteTimer:
-        m_app.RequestPendingAction(PendingRemoteCommand);
+        // Not while a dialog or message box is open: the request would hold the one pending
+        // slot through it and push aside what the dialog's command asks for afterwards.
+        if (QApplication::activeModalWidget() == nullptr)
+            m_app.RequestPendingAction(PendingRemoteCommand);
         break;
     default:
         break;

@@ -315,7 +315,10 @@ void CZant32App::SetPendingAction(int code)
 
 bool CZant32App::RequestPendingAction(int code)
 {
-    if (m_nPendingAction != PendingNone)
+    // The remote poll gives way: its code only says "look at the link", and a command waiting
+    // there stays in the link's receive slot for a later tick.
+    const bool bPollGivesWay = m_nPendingAction == PendingRemoteCommand && code != PendingRemoteCommand;
+    if (m_nPendingAction != PendingNone && !bPollGivesWay)
         return false;
     SetPendingAction(code);
     return m_nPendingAction == code;

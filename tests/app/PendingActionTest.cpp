@@ -8,6 +8,9 @@
 #include "app/dialogs/BoardSetupDlg.h"
 #include "app/document/Zant32Doc.h"
 
+#include <QApplication>
+#include <QDialog>
+
 #include <gtest/gtest.h>
 
 using namespace zant::test;
@@ -60,6 +63,31 @@ TEST_F(PendingActionTest, FileNewAsksForTheEditableBoardDetailsUnlessTurnedOff)
         m_app.OnFileNew();
         EXPECT_EQ(m_app.m_nPendingAction, c.pending) << c.setting;
     }
+    m_app.SetPendingAction(PendingNone);
+}
+
+TEST_F(PendingActionTest, WithRemoteControlOnThePollGivesWayAndWaitsWhileADialogIsOpen)
+{
+    CMainFrame& frame = *m_app.GetMainFrame();
+    m_app.SetPendingAction(PendingNone);
+    frame.OnTimer(CMainFrame::kRemoteTimer);
+    ASSERT_EQ(m_app.m_nPendingAction, PendingRemoteCommand);
+    // A board opened while the poll waits still shows its notes.
+    EXPECT_TRUE(m_app.RequestPendingAction(PendingShowBoardDetails));
+    EXPECT_EQ(m_app.m_nPendingAction, PendingShowBoardDetails);
+    EXPECT_FALSE(m_app.RequestPendingAction(PendingRemoteCommand));
+
+    m_app.SetPendingAction(PendingNone);
+    {
+        QDialog box;
+        box.setModal(true);
+        box.show();
+        ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+        frame.OnTimer(CMainFrame::kRemoteTimer);
+        EXPECT_EQ(m_app.m_nPendingAction, PendingNone) << "asked while a dialog is open";
+    }
+    frame.OnTimer(CMainFrame::kRemoteTimer);
+    EXPECT_EQ(m_app.m_nPendingAction, PendingRemoteCommand);
     m_app.SetPendingAction(PendingNone);
 }
 
