@@ -648,5 +648,5 @@ void CMainFrame::dropEvent(QDropEvent* event)
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
-    m_app.OpenDocumentFile(FromQt(urls.first().toLocalFile()));
+    m_app.OpenDocumentFile(FromQtPath(urls.first().toLocalFile()));
 }

@@ -41,13 +41,13 @@
 #include "platform/usb/UsbPortFactory.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QScreen>
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
 
 #include <algorithm>
 #include <climits>
@@ -147,7 +147,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     for (int i = 1; i < args.size(); ++i)
         if (!args[i].startsWith('-') && !args[i].isEmpty())
         {
-            OpenDocumentFile(FromQt(args[i]));
+            OpenDocumentFile(FromQtPath(args[i]));
             bFileNamed = true;
         }
     if (const std::string recent = CRecentFileList::GetFileToReopen(); !bFileNamed && !recent.empty())
@@ -503,7 +503,7 @@ void CZant32App::OnFileNew()
     if (!m_pDocument || !m_pDocument->SaveModified())
         return;
     if (!m_strTestfileDir.empty())
-        QDir::setCurrent(ToQt(m_strTestfileDir));
+        QDir::setCurrent(ToQtPath(m_strTestfileDir));
     m_pDocument->OnNewDocument();
     // A new board starts with its details, editable, unless the operator turned that off.
     if (CAppSettings::GetDWORD("SetupOnNewFile", 1) != 0)
@@ -513,10 +513,24 @@ void CZant32App::OnFileNew()
     InitialUpdateViews();
 }
 
+std::string CZant32App::OpenStartFolder() const
+{
+    // The test-file folder when it is there, else the user's home; with its '/' it is a folder
+    // for the picker, and the name field stays empty.
+    std::string folder = m_strTestfileDir;
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(CFilePath::NativePath(folder), error))
+        folder = FromQtPath(QDir::homePath());
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
 void CZant32App::OnFileOpen()
 {
     std::string chosen;
-    if (!CPrompt::Get().BrowseForFile(true, "Open", "zif", m_strTestfileDir, LoadStr(IDS_ORVIN_ZANT_FILES_ZIF), chosen) || chosen.empty())
+    if (!CPrompt::Get().BrowseForFile(true, "Open", "zif", OpenStartFolder(), LoadStr(IDS_ORVIN_ZANT_FILES_ZIF), chosen) ||
+        chosen.empty())
         return;
     OpenDocumentFile(chosen);
 }

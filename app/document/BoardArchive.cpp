@@ -11,6 +11,7 @@
 #include "foundation/StringTable.h"
 #include "model/Calculations.h"
 #include "model/TestSetupArchive.h"
+#include "platform/TextEncoding.h"
 
 #include <cmath>
 #include <cstdio>
@@ -112,9 +113,15 @@ void ReadLayout(CBoardContent& c, CArchive& ar, const SLayout& layout)
         ReadGroups(c, ar);
 }
 
+// A path is the system's bytes (UTF-8 names); a message is Windows-1252 text.
+std::string ShownPath(const std::string& path)
+{
+    return zant::platform::Utf8ToCp1252(path);
+}
+
 std::string FormatMessage(UINT id, const std::string& path)
 {
-    return zant::Format(LoadStr(id).c_str(), path.c_str());
+    return zant::Format(LoadStr(id).c_str(), ShownPath(path).c_str());
 }
 
 } // namespace
@@ -288,7 +295,7 @@ void CBoardArchive::ShowVersionMessage(const std::string& path, double dFound, d
         ShowDamagedMessage(path);
         return;
     }
-    const std::string text = zant::Format(LoadStr(IDS_FILE_VERSION).c_str(), path.c_str(), dFound, dCurrent);
+    const std::string text = zant::Format(LoadStr(IDS_FILE_VERSION).c_str(), ShownPath(path).c_str(), dFound, dCurrent);
     if (caption.empty())
         CPrompt::Message(text);
     else
