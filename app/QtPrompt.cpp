@@ -12,7 +12,12 @@ namespace
 
 QWidget* Owner()
 {
-    return QApplication::activeWindow();
+    // Never the splash: it ends by its own timer, and a box it owned would go with it while
+    // the box is still open.
+    QWidget* owner = QApplication::activeWindow();
+    while (owner != nullptr && owner->windowType() == Qt::SplashScreen)
+        owner = owner->parentWidget();
+    return owner;
 }
 
 } // namespace

@@ -178,6 +178,17 @@ TEST_F(RemoteE2eTest, WithRemoteControlOffTheStationRunsAndNeverConnects)
     EXPECT_TRUE(Station().Process().IsRunning()) << Station().Process().Status();
 }
 
+TEST_F(RemoteE2eTest, AStartUpFileThatCannotBeOpenedLeavesARunningProgram)
+{
+    // The access message stays open (nobody answers it offscreen) while the splash ends by
+    // its timer; the program must outlive the splash.
+    SStationOptions options;
+    options.args.push_back(Station().File("boards/missing.zif"));
+    options.connectTimeout = 6s; // past the splash's time
+    EXPECT_FALSE(Launch(options));
+    EXPECT_TRUE(Station().Process().IsRunning()) << Station().Process().Status();
+}
+
 // --- queries --------------------------------------------------------------------------------
 
 TEST_F(RemoteE2eTest, QueriesServedByNameInAnyCaseWithStrayBlanksAndExactArgumentCounts)
