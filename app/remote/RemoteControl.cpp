@@ -254,7 +254,8 @@ std::unique_ptr<CRemotePrompt> CRemoteControl::RoutePromptForOwedTest() const
 {
     if (!m_bTcpipTestPending)
         return nullptr;
-    return std::make_unique<CRemotePrompt>(m_pSocket.get());
+    // A run's only picker is the demonstration waveform, which the operator picks at the station.
+    return std::make_unique<CRemotePrompt>(m_pSocket.get(), true);
 }
 
 void CRemoteControl::TcpipSendTestReply(const SRemoteTestOutcome& outcome)
