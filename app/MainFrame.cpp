@@ -277,10 +277,17 @@ QAction* CMainFrame::MakeCommand(UINT id, const QString& key)
     auto it = m_Commands.find(id);
     if (it != m_Commands.end())
         return it->second.action;
-    auto* action = new QAction(ToQt(LoadStr(id)), this);
+    auto* action = new QAction(ToQt(LoadStr(id).substr(0, LoadStr(id).find('\n'))), this);
     action->setData(id);
     action->setEnabled(false);
-    action->setToolTip(ToQt(CutAtTab(LoadStr(id))).remove("..."));
+    // The command's string is its prompt (first line), shown in the message pane while the
+    // pointer rests on the menu item or button, and after a line feed its tool tip; a string of
+    // one line is both.
+    const std::string text = LoadStr(id);
+    const std::size_t feed = text.find('\n');
+    const QString prompt = ToQt(CutAtTab(text.substr(0, feed))).remove("...").remove('&');
+    action->setStatusTip(prompt);
+    action->setToolTip(feed == std::string::npos ? prompt : ToQt(text.substr(feed + 1)));
     if (!key.isEmpty())
     {
         QList<QKeySequence> keys;

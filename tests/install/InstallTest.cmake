@@ -23,7 +23,7 @@ string(CONCAT settings "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvin\\Orv
        "\"UserIsAVirgin\"=dword:00000000\r\n\"TCPIPEnabled\"=dword:00000000\r\n"
        "\"CalDueWarningDaya\"=dword:00000000\r\n\"RelayEOLWarningPercent\"=dword:00000000\r\n")
 file(WRITE "${WORK_DIR}/settings.reg" "${settings}")
-# The program must not lean on the build tree: that folder is out of reach for the run.
+# The library is found through the run path alone.
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env
                     QT_QPA_PLATFORM=offscreen ZANT_USB=emulator HOME=${WORK_DIR}/home
                     XDG_RUNTIME_DIR=${WORK_DIR}/home XDG_CONFIG_HOME=${WORK_DIR}/home/.config
