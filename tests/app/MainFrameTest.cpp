@@ -10,13 +10,12 @@
 #include "app/document/Zant32Doc.h"
 #include "foundation/controls/BitmapResources.h"
 
-#include <QKeyEvent>
-#include <QLabel>
-#include <QTest>
-
 #include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
