@@ -205,11 +205,12 @@ BOOL CMainFrame::ExecuteTest()
 
     if (pTest->m_nTestMethod == MethodEnvelope && !pTest->m_wfReference.m_bValid)
     {
-        if (CPrompt::Message(LoadStr(IDS_ENVELOPE_TEST_REQUIRES_A), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-        {
-            pTest->m_wfReference = pTest->m_wfMeasured;
-            m_doc.SetModified(FALSE, TRUE);
-        }
+        // While a remote reply is owed nobody answers for the operator: the question waits
+        // until the reply is sent and is then asked at the station (this run's evaluation stands).
+        if (m_Station.Control().IsTestReplyOwed())
+            m_bReferenceQuestionOwed = true;
+        else
+            AskToUseAsReference(*pTest);
     }
     // The tests whose lines change: this one, and those of its group whose spread moved.
     std::vector<int> changed{m_doc.m_nCurrentTest};
@@ -296,6 +297,15 @@ void CMainFrame::SignalResult(int status)
         CSoundPlayer::Beep(bPass ? 1200 : 450, 350);
 }
 
+void CMainFrame::AskToUseAsReference(CTestSetup& test)
+{
+    if (CPrompt::Message(LoadStr(IDS_ENVELOPE_TEST_REQUIRES_A), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+    {
+        test.m_wfReference = test.m_wfMeasured;
+        m_doc.SetModified(FALSE, TRUE);
+    }
+}
+
 void CMainFrame::RunTestAndProcess()
 {
     std::unique_ptr<CRemotePrompt> remotePrompt = m_Station.Control().RoutePromptForOwedTest();
@@ -308,6 +318,12 @@ void CMainFrame::RunTestAndProcess()
                                          : SRemoteTestOutcome());
     }
     remotePrompt.reset();
+    if (m_bReferenceQuestionOwed)
+    {
+        m_bReferenceQuestionOwed = false;
+        if (CTestSetup* pRun = m_doc.GetCurrentTest(); pRun && !pRun->m_wfReference.m_bValid)
+            AskToUseAsReference(*pRun);
+    }
     if (!bMeasured)
         m_bTestBusy = FALSE;
     else if (CTestSetup* pTest = m_doc.GetCurrentTest())

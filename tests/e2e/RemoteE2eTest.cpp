@@ -457,6 +457,32 @@ TEST_F(RemoteE2eTest, EveryTestOfTheDemonstrationBoardPassesOnTheEmulatedInstrum
     }
 }
 
+TEST_F(RemoteE2eTest, AnEnvelopeTestWithoutReferenceRepliesAndThenAsksAtTheStation)
+{
+    CBoardContent content;
+    auto test = std::make_unique<CTestSetup>(FALSE);
+    test->m_strDescription = "Envelope";
+    test->m_dNominalZ = 50.0;
+    test->m_nChannelSetup = 1;
+    test->m_nTestMethod = MethodEnvelope;
+    content.m_Tests.push_back(std::move(test));
+    const std::string board = Station().File("boards/envelope.zif");
+    CBoardArchive::WriteFile(content, board, static_cast<std::int64_t>(std::time(nullptr)));
+    const std::string before = zant::test::ReadFile(board);
+    SStationOptions options;
+    options.args.push_back(board);
+    ASSERT_TRUE(Launch(options));
+    ASSERT_EQ(Reply("ZANTAutoAdvance|Off"), Ok("ZANTAutoAdvance"));
+    const std::vector<std::string> f = Fields(Reply("ZANTTestN|1", 30s));
+    ASSERT_GE(f.size(), 4u);
+    EXPECT_EQ(f[2], "NoError");
+    // The question is the operator's: it waits at the station (nobody answers it offscreen),
+    // so nothing is served meanwhile, and it was not answered into the debug file.
+    ExpectSilence(1500ms);
+    EXPECT_EQ(zant::test::ReadFile(Station().DebugFile()).find("Envelope Test requires"), std::string::npos);
+    EXPECT_EQ(zant::test::ReadFile(board), before);
+}
+
 TEST_F(RemoteE2eTest, FailedMeasurementRepliesWithoutValues)
 {
     // A full scale far below one sample interval: no acquisition can give the trace, so the
