@@ -478,6 +478,7 @@ TEST_F(RemoteE2eTest, AnEnvelopeTestWithoutReferenceRepliesAndThenAsksAtTheStati
     EXPECT_EQ(f[2], "NoError");
     // The question is the operator's: it waits at the station (nobody answers it offscreen),
     // so nothing is served meanwhile, and it was not answered into the debug file.
+    ASSERT_TRUE(Station().Server().SendRaw("ZANTGetTotalTests\n"));
     ExpectSilence(1500ms);
     EXPECT_EQ(zant::test::ReadFile(Station().DebugFile()).find("Envelope Test requires"), std::string::npos);
     EXPECT_EQ(zant::test::ReadFile(board), before);
