@@ -3,11 +3,11 @@
 
 #include "app/SingleInstance.h"
 
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
-#include <QScreen>
 #include <QProcessEnvironment>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
