@@ -276,10 +276,17 @@ QAction* CMainFrame::MakeCommand(UINT id, const QString& key)
     auto it = m_Commands.find(id);
     if (it != m_Commands.end())
         return it->second.action;
-    auto* action = new QAction(ToQt(LoadStr(id)), this);
+    auto* action = new QAction(ToQt(LoadStr(id).substr(0, LoadStr(id).find('\n'))), this);
     action->setData(id);
     action->setEnabled(false);
-    action->setToolTip(ToQt(CutAtTab(LoadStr(id))).remove("..."));
+    // The command's string is its prompt (first line), shown in the message pane while the
+    // pointer rests on the menu item or button, and after a line feed its tool tip; a string of
+    // one line is both.
+    const std::string text = LoadStr(id);
+    const std::size_t feed = text.find('\n');
+    const QString prompt = ToQt(CutAtTab(text.substr(0, feed))).remove("...").remove('&');
+    action->setStatusTip(prompt);
+    action->setToolTip(feed == std::string::npos ? prompt : ToQt(text.substr(feed + 1)));
     if (!key.isEmpty())
     {
         QList<QKeySequence> keys;
@@ -513,11 +520,18 @@ void CMainFrame::UpdateIdleState()
     {
         SInstrumentPaneState s;
         s.bPresent = m_app.IsInstrumentPresent();
+        if (!s.bPresent)
+            m_bStatusSerialAsked = false;
         if (s.bPresent)
         {
             CZantUSB* usb = m_app.GetInstrument();
             s.strModel = usb->GetModelName();
-            usb->GetSerialNumberText(s.strSerial, FALSE);
+            if (!m_bStatusSerialAsked)
+            {
+                usb->GetSerialNumberText(m_strStatusSerial, FALSE);
+                m_bStatusSerialAsked = true;
+            }
+            s.strSerial = m_strStatusSerial;
             s.nWarmUpSeconds = static_cast<int>(usb->GetWarmUpRemaining());
         }
         s.bRemote = m_Station.Control().IsOn();
@@ -567,7 +581,10 @@ void CMainFrame::OnTimer(int nTimer)
             m_bTestBusy = TRUE;
         break;
     case kRemoteTimer:
-        m_app.RequestPendingAction(PendingRemoteCommand);
+        // Not while a dialog or message box is open: the request would hold the one pending
+        // slot through it and push aside what the dialog's command asks for afterwards.
+        if (QApplication::activeModalWidget() == nullptr)
+            m_app.RequestPendingAction(PendingRemoteCommand);
         break;
     default:
         break;
@@ -631,7 +648,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
-    m_app.OpenDocumentFile(FromQt(urls.first().toLocalFile()));
+    m_app.OpenDocumentFile(FromQtPath(urls.first().toLocalFile()));
 }
 
 CAppPrinter& CMainFrame::GetPrinter()

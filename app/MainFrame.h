@@ -105,6 +105,8 @@ public:
     // ExecuteTest, then the signal, the outcome to the instrument, the unbalance warning and
     // the next step (chain, advance or stop).
     void RunTestAndProcess();
+    // The envelope question: the run's waveform as the test's reference, the board modified.
+    void AskToUseAsReference(CTestSetup& test);
     // Measures (or in demonstration mode loads) the current test, evaluates and stores it;
     // TRUE when a valid waveform was stored.
     BOOL ExecuteTest();
@@ -157,6 +159,13 @@ public:
     BOOL m_bTestBusy = FALSE;
     int m_nAutoAdvance = 0; // 0 "Off", 1 "On Pass", 2 "After Test"
     BOOL m_bUnattended = FALSE;
+    // The serial the status bar shows, asked of the instrument once per connection (an
+    // instrument without a serial is not asked over USB at every idle update).
+    bool m_bStatusSerialAsked = false;
+    // The envelope run of a remote test found no reference: asked at the station once the
+    // reply is sent.
+    bool m_bReferenceQuestionOwed = false;
+    std::string m_strStatusSerial;
     COrvin24BitImageList m_ImageListNormal;   // toolbar pictures of bitmaps 253,
     COrvin24BitImageList m_ImageListHot;      // 255
     COrvin24BitImageList m_ImageListDisabled; // and 254

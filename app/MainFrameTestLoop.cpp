@@ -113,7 +113,7 @@ void CMainFrame::RunPendingAction(int code)
     case PendingAdvance:
     case PendingAdvanceAndRun:
         if (m_app.m_dDelayBeforeAutoAdvance > 0.001)
-            SleepMs(static_cast<long long>(m_app.m_dDelayBeforeAutoAdvance * 1000.0));
+            SleepMs(zant::TruncToInt(m_app.m_dDelayBeforeAutoAdvance * 1000.0));
         m_doc.AdvanceToNextTest(0);
         // The chain runs the test now current; a board without tests has none to run.
         if (code == PendingAdvance || m_doc.GetCurrentTest() == nullptr)
@@ -201,11 +201,12 @@ BOOL CMainFrame::ExecuteTest()
 
     if (pTest->m_nTestMethod == MethodEnvelope && !pTest->m_wfReference.m_bValid)
     {
-        if (CPrompt::Message(LoadStr(IDS_ENVELOPE_TEST_REQUIRES_A), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-        {
-            pTest->m_wfReference = pTest->m_wfMeasured;
-            m_doc.SetModified(FALSE, TRUE);
-        }
+        // While a remote reply is owed nobody answers for the operator: the question waits
+        // until the reply is sent and is then asked at the station (this run's evaluation stands).
+        if (m_Station.Control().IsTestReplyOwed())
+            m_bReferenceQuestionOwed = true;
+        else
+            AskToUseAsReference(*pTest);
     }
     // The tests whose lines change: this one, and those of its group whose spread moved.
     std::vector<int> changed{m_doc.m_nCurrentTest};
@@ -297,6 +298,15 @@ void CMainFrame::SignalResult(int status)
         CSoundPlayer::Beep(bPass ? 1200 : 450, 350);
 }
 
+void CMainFrame::AskToUseAsReference(CTestSetup& test)
+{
+    if (CPrompt::Message(LoadStr(IDS_ENVELOPE_TEST_REQUIRES_A), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+    {
+        test.m_wfReference = test.m_wfMeasured;
+        m_doc.SetModified(FALSE, TRUE);
+    }
+}
+
 void CMainFrame::RunTestAndProcess()
 {
     std::unique_ptr<CRemotePrompt> remotePrompt = m_Station.Control().RoutePromptForOwedTest();
@@ -309,6 +319,12 @@ void CMainFrame::RunTestAndProcess()
                                          : SRemoteTestOutcome());
     }
     remotePrompt.reset();
+    if (m_bReferenceQuestionOwed)
+    {
+        m_bReferenceQuestionOwed = false;
+        if (CTestSetup* pRun = m_doc.GetCurrentTest(); pRun && !pRun->m_wfReference.m_bValid)
+            AskToUseAsReference(*pRun);
+    }
     if (!bMeasured)
         m_bTestBusy = FALSE;
     else if (CTestSetup* pTest = m_doc.GetCurrentTest())

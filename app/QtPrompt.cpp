@@ -12,7 +12,12 @@ namespace
 
 QWidget* Owner()
 {
-    return QApplication::activeWindow();
+    // Never the splash: it ends by its own timer, and a box it owned would go with it while
+    // the box is still open.
+    QWidget* owner = QApplication::activeWindow();
+    while (owner != nullptr && owner->windowType() == Qt::SplashScreen)
+        owner = owner->parentWidget();
+    return owner;
 }
 
 } // namespace
@@ -94,7 +99,11 @@ QStringList CQtPrompt::ToNameFilters(const std::string& filter)
             break;
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        out << QString("%1 (%2)").arg(parts[i], patterns);
+        // A description that lists its patterns already ("Files (*.a, *.b)") has them once.
+        QString description = parts[i].trimmed();
+        if (description.endsWith(')') && description.lastIndexOf('(') > 0)
+            description = description.left(description.lastIndexOf('(')).trimmed();
+        out << QString("%1 (%2)").arg(description, patterns);
     }
     return out;
 }
@@ -107,11 +116,14 @@ bool CQtPrompt::BrowseForFile(bool bOpen, const std::string& title, const std::s
     dlg.setFileMode(bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dlg.setNameFilters(ToNameFilters(filter.empty() ? std::string("All files (*.*)|*.*|") : filter));
     dlg.setDefaultSuffix(ToQt(defExt.empty() ? std::string("txt") : defExt));
-    if (!fileName.empty())
-        dlg.selectFile(ToQt(fileName));
+    // A name ending in '/' is the folder to start in, with the name field left empty.
+    if (!fileName.empty() && fileName.back() == '/')
+        dlg.setDirectory(ToQtPath(fileName));
+    else if (!fileName.empty())
+        dlg.selectFile(ToQtPath(fileName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
-    chosen = FromQt(dlg.selectedFiles().first());
+    chosen = FromQtPath(dlg.selectedFiles().first());
     return true;
 }
 
@@ -120,7 +132,7 @@ bool CQtPrompt::BrowseForFolder(const std::string& title, std::string& chosen)
     const QString dir = QFileDialog::getExistingDirectory(Owner(), ToQt(title));
     if (dir.isEmpty())
         return false;
-    chosen = FromQt(dir);
+    chosen = FromQtPath(dir);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "app/settings/PswdValidate.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
+#include "app/images/AppBitmaps.h"
 #include "app/images/StatusImageList.h"
 #include "app/printing/AppPrinter.h"
 #include "app/settings/AppSettingsHost.h"
@@ -44,7 +45,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 
 #include <algorithm>
 #include <climits>
@@ -123,7 +128,18 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     m_pDocument = std::make_unique<CZant32Doc>(this);
     m_pDocument->OnNewDocument();
     m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
-    m_pMainFrame->resize(1280, 800);
+    m_pMainFrame->setWindowIcon(QIcon(QPixmap::fromImage(CAppBitmaps::Draw(CAppBitmaps::kMainFrameIcon))));
+    // 1280 x 800 where the screen has room; never larger than what the screen leaves free
+    // (a high display scale makes a small screen of a large one), so the status bar and the
+    // datalog pane stay in sight.
+    QSize size(1280, 800);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    {
+        const QRect free = screen->availableGeometry();
+        size = size.boundedTo(free.size());
+        m_pMainFrame->move(free.topLeft());
+    }
+    m_pMainFrame->resize(size);
     if (!m_pMainFrame->OnCreate() || !m_pMainFrame->OnCreateClient())
         return FALSE;
     m_pMainFrame->UpdateTitle();
@@ -133,7 +149,7 @@ BOOL CZant32App::InitInstance(const QStringList& args)
     for (int i = 1; i < args.size(); ++i)
         if (!args[i].startsWith('-') && !args[i].isEmpty())
         {
-            OpenDocumentFile(FromQt(args[i]));
+            OpenDocumentFile(FromQtPath(args[i]));
             bFileNamed = true;
         }
     if (const std::string recent = CRecentFileList::GetFileToReopen(); !bFileNamed && !recent.empty())
@@ -301,7 +317,10 @@ void CZant32App::SetPendingAction(int code)
 
 bool CZant32App::RequestPendingAction(int code)
 {
-    if (m_nPendingAction != PendingNone)
+    // The remote poll gives way: its code only says "look at the link", and a command waiting
+    // there stays in the link's receive slot for a later tick.
+    const bool bPollGivesWay = m_nPendingAction == PendingRemoteCommand && code != PendingRemoteCommand;
+    if (m_nPendingAction != PendingNone && !bPollGivesWay)
         return false;
     SetPendingAction(code);
     return m_nPendingAction == code;
@@ -505,17 +524,34 @@ void CZant32App::OnFileNew()
     if (!m_pDocument || !m_pDocument->SaveModified())
         return;
     if (!m_strTestfileDir.empty())
-        QDir::setCurrent(ToQt(m_strTestfileDir));
+        QDir::setCurrent(ToQtPath(m_strTestfileDir));
     m_pDocument->OnNewDocument();
+    // A new board starts with its details, editable, unless the operator turned that off.
+    if (CAppSettings::GetDWORD("SetupOnNewFile", 1) != 0)
+        SetPendingAction(PendingEditBoardDetails);
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitle();
     InitialUpdateViews();
 }
 
+std::string CZant32App::OpenStartFolder() const
+{
+    // The test-file folder when it is there, else the user's home; with its '/' it is a folder
+    // for the picker, and the name field stays empty.
+    std::string folder = m_strTestfileDir;
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(CFilePath::NativePath(folder), error))
+        folder = FromQtPath(QDir::homePath());
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
 void CZant32App::OnFileOpen()
 {
     std::string chosen;
-    if (!CPrompt::Get().BrowseForFile(true, "Open", "zif", m_strTestfileDir, LoadStr(IDS_ORVIN_ZANT_FILES_ZIF), chosen) || chosen.empty())
+    if (!CPrompt::Get().BrowseForFile(true, "Open", "zif", OpenStartFolder(), LoadStr(IDS_ORVIN_ZANT_FILES_ZIF), chosen) ||
+        chosen.empty())
         return;
     OpenDocumentFile(chosen);
 }

@@ -117,6 +117,8 @@ public:
     void OnFileNew();
     // The file picker (board files, in the board-file folder); the chosen board is opened.
     void OnFileOpen();
+    // The folder File/Open starts in, ending in '/'.
+    std::string OpenStartFolder() const;
     void OnAppAbout();
     void OnVisitWebsite();
     void OnCheckForUpdates();

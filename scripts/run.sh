@@ -8,13 +8,14 @@
 #   ZANT_BUILD_DIR  build folder (default build/run)
 #   ZANT_JOBS       parallel build jobs (default: all cores)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
+# The program runs in the caller's folder, so relative names (a board, --grab-window=shot.png)
+# mean what they mean there.
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-bash scripts/install-deps.sh
+bash "$root/scripts/install-deps.sh"
 
 build=${ZANT_BUILD_DIR:-$root/build/run}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANT_BUILD_TESTS=OFF -DZANT_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANT_BUILD_TESTS=OFF -DZANT_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${ZANT_JOBS:-$(nproc)}" --target Zant32
 
 export ZANT_USB=${ZANT_USB:-emulator}
@@ -25,9 +26,9 @@ named=0
 for a in "$@"; do
     case "$a" in -*) ;; *) named=1 ;; esac
 done
-if [ "$named" = 0 ] && [ -f examples/boards/DemoBoard.zif ]; then
+if [ "$named" = 0 ] && [ -f "$root/examples/boards/DemoBoard.zif" ]; then
     mkdir -p "$build/boards"
-    [ -f "$build/boards/DemoBoard.zif" ] || cp examples/boards/DemoBoard.zif "$build/boards/"
+    [ -f "$build/boards/DemoBoard.zif" ] || cp "$root/examples/boards/DemoBoard.zif" "$build/boards/"
     args=("$build/boards/DemoBoard.zif" "${args[@]}")
 fi
 

@@ -11,7 +11,9 @@
 #include "foundation/StringTable.h"
 #include "model/Calculations.h"
 #include "model/TestSetupArchive.h"
+#include "platform/TextEncoding.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -111,9 +113,15 @@ void ReadLayout(CBoardContent& c, CArchive& ar, const SLayout& layout)
         ReadGroups(c, ar);
 }
 
+// A path is the system's bytes (UTF-8 names); a message is Windows-1252 text.
+std::string ShownPath(const std::string& path)
+{
+    return zant::platform::Utf8ToCp1252(path);
+}
+
 std::string FormatMessage(UINT id, const std::string& path)
 {
-    return zant::Format(LoadStr(id).c_str(), path.c_str());
+    return zant::Format(LoadStr(id).c_str(), ShownPath(path).c_str());
 }
 
 } // namespace
@@ -279,7 +287,15 @@ BOOL CBoardArchive::SettleDatalogBeforeSave(const std::string& savePath, const s
 void CBoardArchive::ShowVersionMessage(const std::string& path, double dFound, double dCurrent,
                                        const std::string& caption)
 {
-    const std::string text = zant::Format(LoadStr(IDS_FILE_VERSION).c_str(), path.c_str(), dFound, dCurrent);
+    // A file whose first field is no version any of our files has (a text file renamed, say)
+    // is not of an unknown version but not a board at all: printing such a number gives a
+    // box of hundreds of digits.
+    if (!std::isfinite(dFound) || dFound < 0.0 || dFound >= kMaxPlausibleVersion)
+    {
+        ShowDamagedMessage(path);
+        return;
+    }
+    const std::string text = zant::Format(LoadStr(IDS_FILE_VERSION).c_str(), ShownPath(path).c_str(), dFound, dCurrent);
     if (caption.empty())
         CPrompt::Message(text);
     else

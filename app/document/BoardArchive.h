@@ -23,6 +23,8 @@ public:
     static constexpr double kVersion = 16.07;
     // A stored version matches a known one when it differs by less than this.
     static constexpr double kVersionTolerance = 1e-4;
+    // Above this a version field is no version at all (the file is reported damaged).
+    static constexpr double kMaxPlausibleVersion = 100000.0;
 
     // What a file is by its extension, compared without regard to case.
     enum FileKind

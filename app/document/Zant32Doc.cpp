@@ -156,7 +156,7 @@ void CZant32Doc::SetPathName(const std::string& path)
 {
     m_strPathName = path;
     const CFilePath p(path);
-    m_strTitle = p.m_strFname + p.m_strExt;
+    m_strTitle = zant::platform::Utf8ToCp1252(p.m_strFname + p.m_strExt); // shown: Windows-1252
 }
 
 bool CZant32Doc::IsWaveformFile() const

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <filesystem>
+
 #include <span>
 
 namespace
@@ -102,8 +104,26 @@ void CZant32Doc::TakeBoard(CBoardContent& board, const std::string& path, int nK
                          m_strNotes.empty() ? FALSE : TRUE);
 }
 
-BOOL CZant32Doc::OnOpenDocument(const std::string& path)
+namespace
 {
+
+// The path made whole against the current folder; an empty or whole path stays as it is.
+std::string AbsolutePath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(path, error);
+    return error ? path : whole.lexically_normal().string();
+}
+
+} // namespace
+
+BOOL CZant32Doc::OnOpenDocument(const std::string& name)
+{
+    // Every path the board keeps (its own, its datalog's, the recent list's) is whole, so a
+    // start from another folder finds the same files.
+    const std::string path = AbsolutePath(name);
     CBoardArchive::COpenResult r = CBoardArchive::Open(path);
     switch (r.m_nStatus)
     {
@@ -184,8 +204,9 @@ BOOL CZant32Doc::SaveToFile(const char* path)
     return bSaved;
 }
 
-BOOL CZant32Doc::OnSaveDocument(const std::string& path)
+BOOL CZant32Doc::OnSaveDocument(const std::string& name)
 {
+    const std::string path = AbsolutePath(name);
     if (!Host().CheckAccessLevel(2))
         return FALSE;
     if (m_bTestListChanged)

@@ -165,6 +165,26 @@ QImage StatusBitmap(const char* glyphs)
     return img;
 }
 
+// A step of an impedance trace on the instrument's teal, the program's icon.
+QImage MainFrameIcon()
+{
+    QImage img(64, 64, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 128, 128));
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+    p.setPen(QPen(QColor(255, 255, 255), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath trace;
+    trace.moveTo(10, 44);
+    trace.lineTo(24, 44);
+    trace.lineTo(28, 22);
+    trace.lineTo(54, 22);
+    p.drawPath(trace);
+    return img;
+}
+
 } // namespace
 
 QImage CAppBitmaps::Draw(UINT id)
@@ -199,6 +219,8 @@ QImage CAppBitmaps::Draw(UINT id)
         return StatusBitmap("TT");
     case CPrintLogo::kBitmapId:
         return CPrintLogo::Draw();
+    case kMainFrameIcon:
+        return MainFrameIcon();
     case CSplashWnd::kStandardBitmap:
     case CSplashWnd::kVu2Bitmap:
         return CSplashWnd::DrawBitmap(id).toImage();

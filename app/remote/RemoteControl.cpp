@@ -1,5 +1,7 @@
 #include "app/remote/RemoteControl.h"
 
+#include <algorithm>
+
 #include "app/remote/RemotePrompt.h"
 #include "app/remote/RemoteSettings.h"
 #include "app/remote/ZantTCPIPSocket.h"
@@ -145,7 +147,9 @@ void CRemoteControl::DispatchRemoteCommand()
         // A line cut to what a command may hold could name another file or test: not served.
         std::vector<std::string> reply;
         ReplyError(reply, kIdNotRecognised);
-        reply.insert(reply.begin(), request.front());
+        // The echo is cut as the line was, so the reply stays whole within what the link carries.
+        const std::string first = request.empty() ? std::string() : request.front();
+        reply.insert(reply.begin(), first.substr(0, std::min(first.size(), kMaxCommandLine)));
         SendReply(reply);
         return;
     }
@@ -250,7 +254,8 @@ std::unique_ptr<CRemotePrompt> CRemoteControl::RoutePromptForOwedTest() const
 {
     if (!m_bTcpipTestPending)
         return nullptr;
-    return std::make_unique<CRemotePrompt>(m_pSocket.get());
+    // A run's only picker is the demonstration waveform, which the operator picks at the station.
+    return std::make_unique<CRemotePrompt>(m_pSocket.get(), true);
 }
 
 void CRemoteControl::TcpipSendTestReply(const SRemoteTestOutcome& outcome)

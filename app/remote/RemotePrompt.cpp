@@ -2,7 +2,8 @@
 
 #include "app/remote/OrvinSocket.h"
 
-CRemotePrompt::CRemotePrompt(const COrvinSocket* socket) : m_pSocket(socket), m_pPrevious(&CPrompt::Get())
+CRemotePrompt::CRemotePrompt(const COrvinSocket* socket, bool bPickAtStation)
+    : m_pSocket(socket), m_pPrevious(&CPrompt::Get()), m_bPickAtStation(bPickAtStation)
 {
     CPrompt::Install(this);
 }
@@ -24,9 +25,11 @@ int CRemotePrompt::MessageBox(const std::string& text, const std::string& captio
     return DefaultAnswer(type);
 }
 
-bool CRemotePrompt::BrowseForFile(bool, const std::string&, const std::string&, const std::string&, const std::string&,
-                                  std::string&)
+bool CRemotePrompt::BrowseForFile(bool bOpen, const std::string& title, const std::string& defExt,
+                                  const std::string& fileName, const std::string& filter, std::string& chosen)
 {
+    if (m_bPickAtStation && m_pPrevious != nullptr && m_pPrevious != this)
+        return m_pPrevious->BrowseForFile(bOpen, title, defExt, fileName, filter, chosen);
     return false;
 }
 

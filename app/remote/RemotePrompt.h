@@ -10,8 +10,10 @@ class COrvinSocket;
 class CRemotePrompt : public IPrompt
 {
 public:
-    // socket: where the messages go (nullptr: nowhere).
-    explicit CRemotePrompt(const COrvinSocket* socket);
+    // socket: where the messages go (nullptr: nowhere). bPickAtStation: a file picker is
+    // shown at the station and the caller waits for it (the demonstration run of a remote
+    // test, where the operator picks the waveform); otherwise a picker is refused.
+    explicit CRemotePrompt(const COrvinSocket* socket, bool bPickAtStation = false);
     ~CRemotePrompt() override;
     CRemotePrompt(const CRemotePrompt&) = delete;
     CRemotePrompt& operator=(const CRemotePrompt&) = delete;
@@ -27,6 +29,7 @@ public:
 private:
     const COrvinSocket* m_pSocket;
     IPrompt* m_pPrevious;
+    bool m_bPickAtStation;
     std::string m_strLastMessage;
     bool m_bWriting = false; // a failing debug file reports through the prompt as well
 };

@@ -10,9 +10,13 @@
 #include "app/document/Zant32Doc.h"
 #include "foundation/controls/BitmapResources.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,22 @@ TEST_F(MainFrameTest, ADraggedBarSnapsBackAndAResizeKeepsTheShare)
     Spin(20);
     const double share = static_cast<double>(inner->PaneSize(0)) / inner->Extent();
     EXPECT_NEAR(share, 0.40, 0.01);
+}
+
+TEST_F(MainFrameTest, AButtonUnderThePointerShowsItsPromptAndToolTip)
+{
+    Start();
+    QAction* open = m_frame->GetCommand(57601);
+    EXPECT_EQ(open->statusTip(), "Open");
+    EXPECT_EQ(open->toolTip(), "Open");
+    QWidget* button = m_frame->m_wndToolBar->widgetForAction(open);
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(m_frame->statusBar()->currentMessage(), "Open");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(m_frame->statusBar()->currentMessage(), "");
 }
 
 TEST_F(MainFrameTest, ACommandWithoutAHandlerIsDisabled)

@@ -1,11 +1,15 @@
 // The pending action: who may set it, who carries it out, and when the idle runner runs.
 #include "AppTestSupport.h"
 
+#include "app/AppSettings.h"
 #include "app/IdleRunner.h"
 #include "app/MainFrame.h"
 #include "app/Zant32App.h"
 #include "app/dialogs/BoardSetupDlg.h"
 #include "app/document/Zant32Doc.h"
+
+#include <QApplication>
+#include <QDialog>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,48 @@ TEST_F(PendingActionTest, RequestsTakeTheCodeOnlyWhileNoneIsPending)
     m_app.SetPendingAction(8);
     m_app.SetPendingAction(-1);
     EXPECT_EQ(m_app.m_nPendingAction, PendingImportInfo);
+}
+
+TEST_F(PendingActionTest, FileNewAsksForTheEditableBoardDetailsUnlessTurnedOff)
+{
+    const struct
+    {
+        DWORD setting;
+        int pending;
+    } cases[] = {{1, PendingEditBoardDetails}, {0, PendingNone}};
+    for (const auto& c : cases)
+    {
+        CAppSettings::SetDWORD("SetupOnNewFile", c.setting);
+        m_app.SetPendingAction(PendingNone);
+        m_app.OnFileNew();
+        EXPECT_EQ(m_app.m_nPendingAction, c.pending) << c.setting;
+    }
+    m_app.SetPendingAction(PendingNone);
+}
+
+TEST_F(PendingActionTest, WithRemoteControlOnThePollGivesWayAndWaitsWhileADialogIsOpen)
+{
+    CMainFrame& frame = *m_app.GetMainFrame();
+    m_app.SetPendingAction(PendingNone);
+    frame.OnTimer(CMainFrame::kRemoteTimer);
+    ASSERT_EQ(m_app.m_nPendingAction, PendingRemoteCommand);
+    // A board opened while the poll waits still shows its notes.
+    EXPECT_TRUE(m_app.RequestPendingAction(PendingShowBoardDetails));
+    EXPECT_EQ(m_app.m_nPendingAction, PendingShowBoardDetails);
+    EXPECT_FALSE(m_app.RequestPendingAction(PendingRemoteCommand));
+
+    m_app.SetPendingAction(PendingNone);
+    {
+        QDialog box;
+        box.setModal(true);
+        box.show();
+        ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+        frame.OnTimer(CMainFrame::kRemoteTimer);
+        EXPECT_EQ(m_app.m_nPendingAction, PendingNone) << "asked while a dialog is open";
+    }
+    frame.OnTimer(CMainFrame::kRemoteTimer);
+    EXPECT_EQ(m_app.m_nPendingAction, PendingRemoteCommand);
+    m_app.SetPendingAction(PendingNone);
 }
 
 TEST_F(PendingActionTest, EachCodeGoesToItsRunner)

@@ -3,9 +3,11 @@
 
 #include "app/SingleInstance.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +45,8 @@ TEST_F(ProgramTest, StartsWithItsSettingsShowsItsWindowAndEnds)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     const QImage shot(QString::fromStdString(Shot()));
-    EXPECT_EQ(shot.size(), QSize(1280, 800));
+    // Its own size where the screen has room, never more than the screen leaves free.
+    EXPECT_EQ(shot.size(), QSize(1280, 800).boundedTo(QGuiApplication::primaryScreen()->availableSize()));
     const std::string settings = ReadFile(m_settings.Path());
     EXPECT_NE(settings.find("\"VerticalSplitPercent\"=dword:00000032"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"AutoAdvance\"=dword:00000000"), std::string::npos);

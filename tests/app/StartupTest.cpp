@@ -14,7 +14,9 @@
 #include "foundation/StringTable.h"
 #include "instrument/ZantUSB.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,20 @@ TEST_F(StartupTest, StartsWithStoredSettingsAndWritesThemBackAtExit)
     EXPECT_EQ(CAppSettings::GetDWORD("TestEditorDlgYPosition", 0), 9u);
     EXPECT_NE(CAppSettings::GetDWORD("VerticalSplitPercent", 0), 0u);
     EXPECT_TRUE(m_prompt.m_messages.empty());
+}
+
+TEST_F(StartupTest, TheWindowHasTheProgramsIconAndFitsTheScreen)
+{
+    CZant32App app;
+    Start(app);
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->windowIcon().isNull());
+    // The offscreen screen is smaller than the window's own size.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(frame->width(), free.width());
+    EXPECT_LE(frame->height(), free.height());
+    EXPECT_TRUE(free.contains(frame->geometry().topLeft()));
 }
 
 TEST_F(StartupTest, TheInstrumentIsConnectedAndItsCalibrationPeriodStarted)

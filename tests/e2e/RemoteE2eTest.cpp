@@ -178,6 +178,17 @@ TEST_F(RemoteE2eTest, WithRemoteControlOffTheStationRunsAndNeverConnects)
     EXPECT_TRUE(Station().Process().IsRunning()) << Station().Process().Status();
 }
 
+TEST_F(RemoteE2eTest, AStartUpFileThatCannotBeOpenedLeavesARunningProgram)
+{
+    // The access message stays open (nobody answers it offscreen) while the splash ends by
+    // its timer; the program must outlive the splash.
+    SStationOptions options;
+    options.args.push_back(Station().File("boards/missing.zif"));
+    options.connectTimeout = 6s; // past the splash's time
+    EXPECT_FALSE(Launch(options));
+    EXPECT_TRUE(Station().Process().IsRunning()) << Station().Process().Status();
+}
+
 // --- queries --------------------------------------------------------------------------------
 
 TEST_F(RemoteE2eTest, QueriesServedByNameInAnyCaseWithStrayBlanksAndExactArgumentCounts)
@@ -428,6 +439,51 @@ TEST_F(RemoteE2eTest, TestRepliesAfterTheRunWithItsFieldsAndAdvancesByTheMode)
     ExpectSilence();
 }
 
+TEST_F(RemoteE2eTest, EveryTestOfTheDemonstrationBoardPassesOnTheEmulatedInstrument)
+{
+    const std::string board = Station().File("boards/DemoBoard.zif");
+    zant::test::WriteFile(board, zant::test::ReadFile(std::string(ZANT_EXAMPLES_DIR) + "/boards/DemoBoard.zif"));
+    SStationOptions options;
+    options.args.push_back(board);
+    ASSERT_TRUE(Launch(options));
+    ASSERT_EQ(Reply("ZANTAutoAdvance|Off"), Ok("ZANTAutoAdvance"));
+    ASSERT_EQ(Reply("ZANTGetTotalTests"), Ok("ZANTGetTotalTests", "4"));
+    for (int n = 1; n <= 4; ++n)
+    {
+        const std::string reply = Reply(zant::Format("ZANTTestN|%i", n), 30s);
+        const std::vector<std::string> f = Fields(reply);
+        ASSERT_EQ(f.size(), 10u) << reply;
+        EXPECT_EQ(f[6], "Pass") << reply;
+    }
+}
+
+TEST_F(RemoteE2eTest, AnEnvelopeTestWithoutReferenceRepliesAndThenAsksAtTheStation)
+{
+    CBoardContent content;
+    auto test = std::make_unique<CTestSetup>(FALSE);
+    test->m_strDescription = "Envelope";
+    test->m_dNominalZ = 50.0;
+    test->m_nChannelSetup = 1;
+    test->m_nTestMethod = MethodEnvelope;
+    content.m_Tests.push_back(std::move(test));
+    const std::string board = Station().File("boards/envelope.zif");
+    CBoardArchive::WriteFile(content, board, static_cast<std::int64_t>(std::time(nullptr)));
+    const std::string before = zant::test::ReadFile(board);
+    SStationOptions options;
+    options.args.push_back(board);
+    ASSERT_TRUE(Launch(options));
+    ASSERT_EQ(Reply("ZANTAutoAdvance|Off"), Ok("ZANTAutoAdvance"));
+    const std::vector<std::string> f = Fields(Reply("ZANTTestN|1", 30s));
+    ASSERT_GE(f.size(), 4u);
+    EXPECT_EQ(f[2], "NoError");
+    // The question is the operator's: it waits at the station (nobody answers it offscreen),
+    // so nothing is served meanwhile, and it was not answered into the debug file.
+    ASSERT_TRUE(Station().Server().SendRaw("ZANTGetTotalTests\n"));
+    ExpectSilence(1500ms);
+    EXPECT_EQ(zant::test::ReadFile(Station().DebugFile()).find("Envelope Test requires"), std::string::npos);
+    EXPECT_EQ(zant::test::ReadFile(board), before);
+}
+
 TEST_F(RemoteE2eTest, FailedMeasurementRepliesWithoutValues)
 {
     // A full scale far below one sample interval: no acquisition can give the trace, so the
@@ -515,6 +571,10 @@ TEST_F(RemoteE2eTest, UnknownCommandsEmptyAndOverlongLines)
     // command of its own.
     const std::string longLine = "ZANTGetTotalTests|" + std::string(300, ' ') + "|ZANTGetVersion";
     EXPECT_EQ(Reply(longLine), Err("ZANTGetTotalTests", kCommandError));
+    ExpectSilence(800ms);
+    // An overlong first field is echoed cut as the line was, so the reply arrives whole.
+    const std::string longField(2000, 'Z');
+    EXPECT_EQ(Reply(longField), Err(longField.substr(0, 249), kCommandError));
     ExpectSilence(800ms);
     EXPECT_EQ(Reply("ZANTGetTotalTests"), Ok("ZANTGetTotalTests", "0"));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
@@ -166,6 +167,18 @@ TEST(BoardArchive, VersionsMatchWithinOneTenThousandth)
         ExpectKept(c);
         ASSERT_EQ(prompt.m_messages.size(), 1u);
         EXPECT_EQ(prompt.m_messages[0], VersionMessage("/boards/A12.zif", r.shown, "16.07"));
+    }
+    // A first field no board can have (a text file named .zif) is the damaged-file message,
+    // never a number of hundreds of digits.
+    for (const double v : {2.315967329154769e300, -3.0, std::nan(""), 1e6})
+    {
+        CScriptedPrompt prompt;
+        CBoardContent c = KeptBoard();
+        CArchive ar(Board16_07(f, v), "/boards/text.zif");
+        EXPECT_EQ(CBoardArchive::Load(c, ar), 0.0);
+        ExpectKept(c);
+        ASSERT_EQ(prompt.m_messages.size(), 1u) << v;
+        EXPECT_EQ(prompt.m_messages[0], "/boards/text.zif\n\nThe file is damaged or incomplete and could not be read.");
     }
 }
 

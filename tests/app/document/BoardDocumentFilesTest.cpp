@@ -6,12 +6,14 @@
 
 #include "app/MainFrame.h"
 #include "app/PendingAction.h"
+#include "app/QtPrompt.h"
 #include "app/Zant32App.h"
 #include "app/commands/FileCommands.h"
 #include "app/dialogs/RenameDatalogFileDlg.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/Zant32Doc.h"
 
+#include <QDir>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,68 @@ TEST_F(BoardDocumentFiles, UnreadableFilesKeepTheOpenBoardRefusedOnesLeaveAnEmpt
     EXPECT_EQ(m_doc.GetPathName(), text);
     EXPECT_EQ(m_doc.GetTestCount(), 0);
     EXPECT_EQ(m_app.GetPendingAction(), PendingNone);
+}
+
+TEST_F(BoardDocumentFiles, ABoardOpenedByARelativeNameKeepsItsWholePath)
+{
+    const std::string path = Put("rel.zif", Board16_07(SBoardFixture::Typical()));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(path).parent_path());
+    const bool bOpened = m_doc.OnOpenDocument("rel.zif");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(bOpened);
+    EXPECT_EQ(m_doc.GetPathName(), path);
+    EXPECT_EQ(m_doc.GetDatalogFilePath(TRUE).front(), '/') << m_doc.GetDatalogFilePath(TRUE);
+    EXPECT_EQ(CRecentFileList::Read().front(), path);
+}
+
+TEST_F(BoardDocumentFiles, BoardsInFoldersNamedBeyondAsciiOpenSaveLogAndShowTheirNames)
+{
+    const struct
+    {
+        const char* folder; // the system's bytes (UTF-8)
+        const char* shown;  // the name in a message (Windows-1252)
+    } cases[] = {{"M\xC3\xBCller", "M\xFCller"},
+                 {"\xD0\x9F\xD0\xBB\xD0\xB0\xD1\x82\xD0\xB0", "?????"},
+                 {"\xE5\x9F\xBA\xE6\x9D\xBF", "??"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        const std::string folder = m_dir.File(c.folder);
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/board.zif";
+        WriteFile(path, Board16_07(SBoardFixture::Typical()));
+        WriteFile(folder + "/board.zlf",
+                  ReadFile(std::string(ZANT_TEST_DATA_DIR) + "/datalog/v17.10.expected.zlf"));
+        ASSERT_TRUE(m_doc.OnOpenDocument(path));
+        EXPECT_EQ(m_doc.GetPathName(), path);
+        EXPECT_EQ(m_doc.m_DatalogLines.size(), 4u) << "the datalog beside it";
+        ASSERT_TRUE(m_doc.OnSaveDocument(folder + "/saved.zif"));
+        EXPECT_TRUE(std::filesystem::exists(folder + "/saved.zif"));
+
+        m_prompt.m_messages.clear();
+        EXPECT_FALSE(m_doc.OnOpenDocument(folder + "/missing.zif"));
+        ASSERT_EQ(m_prompt.m_messages.size(), 1u);
+        const std::string shownPath = m_dir.File(c.shown) + "/missing.zif";
+        EXPECT_NE(m_prompt.m_messages[0].find(shownPath), std::string::npos) << m_prompt.m_messages[0];
+    }
+}
+
+TEST(QtPromptFilters, EachPatternListIsShownOnce)
+{
+    EXPECT_EQ(CQtPrompt::ToNameFilters("Orvin ZANT files (*.zif, *.zvf,*.snap)|*.zif;*.zvf;*.snap|All files (*.*)|*.*||"),
+              (QStringList{"Orvin ZANT files (*.zif *.zvf *.snap)", "All files (*.*)"}));
+    EXPECT_EQ(CQtPrompt::ToNameFilters("Text (*.txt)|*.txt|"), QStringList{"Text (*.txt)"});
+    EXPECT_EQ(CQtPrompt::ToNameFilters("Datalogs|*.zlf|"), QStringList{"Datalogs (*.zlf)"});
+}
+
+TEST_F(BoardDocumentFiles, FileOpenStartsInTheTestFileFolderElseAtHome)
+{
+    const std::string folder = std::filesystem::path(Put("x.zif", "")).parent_path().string();
+    m_app.m_strTestfileDir = folder;
+    EXPECT_EQ(m_app.OpenStartFolder(), folder + "/");
+    m_app.m_strTestfileDir = folder + "/gone/away";
+    EXPECT_EQ(m_app.OpenStartFolder(), QDir::homePath().toStdString() + "/");
 }
 
 TEST_F(BoardDocumentFiles, AWaveformFileOpensAsOneCurrentTest)

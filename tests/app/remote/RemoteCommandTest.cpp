@@ -5,6 +5,7 @@
 
 #include "app/remote/OrvinSocket.h"
 #include "app/remote/RemoteControl.h"
+#include "app/remote/RemotePrompt.h"
 #include "app/remote/RemoteSettings.h"
 #include "app/remote/ZantTCPIPSocket.h"
 #include "foundation/OrvinDebugTextFile.h"
@@ -576,3 +577,20 @@ TEST(RemoteSettings, StartReadsTheSettingsAndAnEmptyServerIsTheLocalHost)
 }
 
 } // namespace
+
+TEST(RemotePrompt, PickersGoToTheStationOnlyForTheDemonstrationRunOfARemoteTest)
+{
+    zant::test::CScriptedPrompt station;
+    for (const bool bPickAtStation : {true, false})
+    {
+        SCOPED_TRACE(bPickAtStation);
+        station.m_files = {"/boards/demo.zvf"};
+        CRemotePrompt prompt(nullptr, bPickAtStation);
+        std::string chosen;
+        EXPECT_EQ(CPrompt::Get().BrowseForFile(true, "Open", "zvf", "", "", chosen), bPickAtStation);
+        EXPECT_EQ(chosen, bPickAtStation ? "/boards/demo.zvf" : "");
+        // Messages still go to the debug file, questions still take their default.
+        EXPECT_EQ(CPrompt::Message("note"), IDOK);
+        EXPECT_TRUE(station.m_messages.empty());
+    }
+}
