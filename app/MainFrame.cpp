@@ -124,16 +124,29 @@ CMainFrame::CMainFrame(CZant32App& app, CZant32Doc& doc)
     : m_Station(doc, {.instrument = [&app] { return app.GetInstrument(); },
                       .demonstrationMode = [&app] { return app.m_bDemonstrationMode != 0; },
                       .openBoard = [&app](const std::string& path) { return app.OpenDocumentFile(path); },
-                      .testBusy = [this] { return m_bTestBusy != 0; },
-                      .canStartTest = [this] { return CanStartTest(FALSE) != 0; },
-                      .startTest = [this] { OnBoardTest(); },
-                      .getAutoAdvance = [this] { return m_nAutoAdvance; },
-                      .setAutoAdvance = [this](int nMode) { m_nAutoAdvance = nMode; }}),
+                      .testBusy = [this] { return m_TestLoop.m_bTestBusy != 0; },
+                      .canStartTest = [this] { return m_TestLoop.CanStartTest(FALSE) != 0; },
+                      .startTest = [this] { m_TestLoop.OnBoardTest(); },
+                      .getAutoAdvance = [this] { return m_TestLoop.m_nAutoAdvance; },
+                      .setAutoAdvance = [this](int nMode) { m_TestLoop.m_nAutoAdvance = nMode; }}),
+      m_TestLoop({.instrument = [&app] { return app.GetInstrument(); },
+                  .demonstrationMode = [&app] { return app.m_bDemonstrationMode != 0; },
+                  .setPendingAction = [&app](int code) { app.SetPendingAction(code); },
+                  .requestPendingAction = [&app](int code) { return app.RequestPendingAction(code); },
+                  .delayBeforeAutoAdvance = [&app] { return app.m_dDelayBeforeAutoAdvance; },
+                  .beeps =
+                      [&app]
+                  {
+                      return CTestLoop::SSignals{app.m_bBeepOnPass != 0, app.m_bBeepOnFail != 0,
+                                                 app.m_strBeepPassWavFile, app.m_strBeepFailWavFile};
+                  },
+                  .waveformView = [this] { return m_pWaveformView; }},
+                 doc, m_Station, this, m_timerUnattended),
       m_app(app), m_doc(doc)
 {
     CAppBitmaps::Register();
     setObjectName(kWindowClass);
-    m_nAutoAdvance = static_cast<int>(CAppSettings::GetDWORD("AutoAdvance", 0));
+    m_TestLoop.m_nAutoAdvance = static_cast<int>(CAppSettings::GetDWORD("AutoAdvance", 0));
     m_timerPing.setInterval(kPingPeriodMs);
     connect(&m_timerPing, &QTimer::timeout, this, [this] { OnTimer(kPingTimer); });
     connect(&m_timerUnattended, &QTimer::timeout, this, [this] { OnTimer(kUnattendedTimer); });
@@ -147,7 +160,7 @@ CMainFrame::~CMainFrame()
 {
     // The window goes: its proportions and the advance mode are kept for the next run.
     SaveSplitterPercents();
-    CAppSettings::SetDWORD("AutoAdvance", static_cast<DWORD>(m_nAutoAdvance));
+    CAppSettings::SetDWORD("AutoAdvance", static_cast<DWORD>(m_TestLoop.m_nAutoAdvance));
     for (auto* view : {static_cast<CZantView*>(m_pTestListView), static_cast<CZantView*>(m_pWaveformView),
                        static_cast<CZantView*>(m_pDatalogView)})
         if (view)
@@ -536,7 +549,7 @@ void CMainFrame::UpdateIdleState()
         }
         s.bRemote = m_Station.Control().IsOn();
         s.strSocketState = m_Station.Control().GetSocketStateText();
-        s.bUnattended = m_bUnattended != 0;
+        s.bUnattended = m_TestLoop.m_bUnattended != 0;
         p->setText(ToQt(FormatInstrumentPane(s)));
     }
     if (QLabel* p = StatusPane(554))
@@ -566,6 +579,37 @@ void CMainFrame::StopTCPIP()
     m_Station.StopTCPIP();
 }
 
+void CMainFrame::InstallTestLoopCommands()
+{
+    SetCommandHandler(
+        ID_BOARD_TEST, [this] { m_TestLoop.OnBoardTest(); },
+        [this](QAction& a) { a.setEnabled(m_doc.GetCurrentTest() != nullptr && !m_TestLoop.m_bTestBusy); });
+    // Always enabled, never ticked: the status bar says when unattended testing runs.
+    SetCommandHandler(ID_BOARD_UNATTENDED_TEST, [this] { m_TestLoop.OnUnattendedTest(); });
+}
+
+void CMainFrame::RunPendingAction(int code)
+{
+    m_nLastPendingRun = code;
+    switch (code)
+    {
+    case PendingAdvance:
+    case PendingAdvanceAndRun:
+        m_TestLoop.AdvanceToNextTest(code);
+        break;
+    case PendingRunTest:
+        m_app.SetPendingAction(PendingNone);
+        m_TestLoop.RunTestAndProcess();
+        break;
+    case PendingRemoteCommand:
+        m_app.SetPendingAction(PendingNone);
+        m_Station.Control().DispatchRemoteCommand();
+        break;
+    default:
+        break;
+    }
+}
+
 void CMainFrame::OnTimer(int nTimer)
 {
     switch (nTimer)
@@ -577,8 +621,7 @@ void CMainFrame::OnTimer(int nTimer)
             --m_app.m_nProbeLogSecondsLeft;
         break;
     case kUnattendedTimer:
-        if (!m_bTestBusy && m_app.RequestPendingAction(PendingRunTest))
-            m_bTestBusy = TRUE;
+        m_TestLoop.OnUnattendedTick();
         break;
     case kRemoteTimer:
         // Not while a dialog or message box is open: the request would hold the one pending

@@ -5,6 +5,7 @@
 // and probe-verification countdown, unattended re-run, remote-control poll), the start-up
 // picture, dropped files, and the commands that have a handler on the frame.
 #include "app/remote/ZantRemoteStation.h"
+#include "app/testloop/TestLoop.h"
 #include "foundation/Types.h"
 #include "foundation/controls/Orvin24BitImageList.h"
 
@@ -89,40 +90,28 @@ public:
     void StartTCPIP();
     void StopTCPIP();
     // Another start of the program asked for a test.
-    void OnRunTestMessage();
-    int m_nRunTestMessages = 0;
+    void OnRunTestMessage() { m_TestLoop.OnRunTestMessage(); }
     // Another start of the program asked this window to the front.
     void BringToFront();
 
-    // --- test loop (MainFrameTestLoop.cpp) -------------------------------------------------
-    // Board/Test (ID_BOARD_TEST): when CanStartTest agrees, busy and pending action 2.
-    void OnBoardTest();
+    // --- test loop (app/testloop/TestLoop.h) ----------------------------------------------
+    // The frame's test commands; the loop does the work.
+    CTestLoop& TestLoop() { return m_TestLoop; }
+    void OnBoardTest() { m_TestLoop.OnBoardTest(); }
     // A double-click on a test row.
-    void StartTest();
-    // FALSE while a test is under way, or (outside demonstration mode) when the instrument is
-    // absent or of another model than the configured one; message 545 unless bSilent.
-    BOOL CanStartTest(BOOL bSilent);
-    // ExecuteTest, then the signal, the outcome to the instrument, the unbalance warning and
-    // the next step (chain, advance or stop).
-    void RunTestAndProcess();
-    // The envelope question: the run's waveform as the test's reference, the board modified.
-    void AskToUseAsReference(CTestSetup& test);
-    // Measures (or in demonstration mode loads) the current test, evaluates and stores it;
-    // TRUE when a valid waveform was stored.
-    BOOL ExecuteTest();
-    void LoadDemonstrationWaveform(CTestSetup& test, CWaveform& wf);
-    // The waveform-file picker; path empty on Cancel.
-    void BrowseWaveformFile(std::string& path);
-    void ShowDifferentialSources(BOOL bShow);
-    CTestResult* GetCurrentTestResult();
-    // Local time by strftime into at most 127 characters; empty for a null format.
-    static std::string FormatTime(std::int64_t t, const char* format);
-    // Board/Unattended Test (ID_BOARD_UNATTENDED_TEST).
-    void OnUnattendedTest();
-    // The shortest time a measurement of a test type may take on a model (0: none).
-    static int GetMinimumTestDurationMs(const std::string& modelName, int testType);
-    // Benchmarks set the minimum durations aside.
-    static void SetMinimumDurationsHeld(bool bHold);
+    void StartTest() { m_TestLoop.OnBoardTest(); }
+    BOOL CanStartTest(BOOL bSilent) { return m_TestLoop.CanStartTest(bSilent); }
+    void RunTestAndProcess() { m_TestLoop.RunTestAndProcess(); }
+    BOOL ExecuteTest() { return m_TestLoop.ExecuteTest(); }
+    void ShowDifferentialSources(BOOL bShow) { m_TestLoop.ShowDifferentialSources(bShow); }
+    CTestResult* GetCurrentTestResult() { return m_TestLoop.GetCurrentTestResult(); }
+    void OnUnattendedTest() { m_TestLoop.OnUnattendedTest(); }
+    static std::string FormatTime(std::int64_t t, const char* format) { return CTestLoop::FormatTime(t, format); }
+    static int GetMinimumTestDurationMs(const std::string& modelName, int testType)
+    {
+        return CTestLoop::GetMinimumTestDurationMs(modelName, testType);
+    }
+    static void SetMinimumDurationsHeld(bool bHold) { CTestLoop::SetMinimumDurationsHeld(bHold); }
 
     // --- commands --------------------------------------------------------------------------
     // The command registry. How to add a command: give it a named id in
@@ -156,24 +145,19 @@ public:
     CZant32View* m_pTestListView = nullptr;
     CWaveformView* m_pWaveformView = nullptr;
     CDatalogView* m_pDatalogView = nullptr;
-    BOOL m_bTestBusy = FALSE;
-    int m_nAutoAdvance = 0; // 0 "Off", 1 "On Pass", 2 "After Test"
-    BOOL m_bUnattended = FALSE;
     // The serial the status bar shows, asked of the instrument once per connection (an
     // instrument without a serial is not asked over USB at every idle update).
     bool m_bStatusSerialAsked = false;
-    // The envelope run of a remote test found no reference: asked at the station once the
-    // reply is sent.
-    bool m_bReferenceQuestionOwed = false;
     std::string m_strStatusSerial;
     COrvin24BitImageList m_ImageListNormal;   // toolbar pictures of bitmaps 253,
     COrvin24BitImageList m_ImageListHot;      // 255
     COrvin24BitImageList m_ImageListDisabled; // and 254
-    CZantRemoteStation m_Station;          // the remote-control link and what it serves
-    QTimer m_timerPing;                    // 120
-    QTimer m_timerUnattended;              // 125
-    QTimer m_timerRemote;                  // 429
-    QTimer m_timerIdleUpdate;              // status bar and command states
+    CZantRemoteStation m_Station;             // the remote-control link and what it serves
+    QTimer m_timerPing;                       // 120
+    QTimer m_timerUnattended;                 // 125
+    QTimer m_timerRemote;                     // 429
+    QTimer m_timerIdleUpdate;                 // status bar and command states
+    CTestLoop m_TestLoop;                     // the Test command, its pending actions, unattended mode
 
     // The frame's title from the document ("Untitled - Orvin VIDOZ9i").
     void UpdateTitle();
@@ -197,8 +181,6 @@ private:
     void BuildStatusBar();
     void InstallFrameCommands();
     void InstallTestLoopCommands();
-    // The pass or fail signal of a result status.
-    void SignalResult(int status);
     // What the list panes are given of the program.
     SPaneServices MakePaneServices();
     // Commands that the active pane serves (Delete).

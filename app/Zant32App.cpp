@@ -496,8 +496,7 @@ void CZant32App::InitialUpdateViews()
     // A pane may leave the document while it sets itself up: walk a copy.
     const std::vector<IDocumentPane*> views = m_pDocument->GetViews();
     for (IDocumentPane* view : views)
-        if (auto* pane = dynamic_cast<CZantView*>(view))
-            pane->OnInitialUpdate();
+        view->OnInitialUpdate();
 }
 
 CAppPrinter& CZant32App::GetPrinter()

@@ -1,4 +1,4 @@
-// The test loop per test: a board of 500 auto-run tests in five groups, run by the Test
+// The test loop per test: a board of 500 or 5000 auto-run tests in five groups, run by the Test
 // command through the pending actions to its end (where the board is cleared), on the
 // emulated instrument. Everything inside the emulator's transfers is the instrument's time
 // and is taken out; the minimum durations and the signals are set aside.
@@ -64,10 +64,9 @@ public:
     void Beep(int, int) override {}
 };
 
-constexpr int kTests = 500;
-
-void BM_BoardOf500Tests(benchmark::State& state)
+void BM_BoardOfTests(benchmark::State& state)
 {
+    const int nTests = static_cast<int>(state.range(0));
     CSilence silence;
     CSoundPlayer::SetSink(&silence);
     CMainFrame::SetMinimumDurationsHeld(false);
@@ -98,7 +97,7 @@ void BM_BoardOf500Tests(benchmark::State& state)
     doc.m_bAutolog = FALSE;
     doc.m_Groups.assign(CZant32Doc::kGroupCount, CZSpread());
     doc.SetOverlayWaveformLimit(20);
-    for (int i = 0; i < kTests; ++i)
+    for (int i = 0; i < nTests; ++i)
     {
         CTestSetup t(FALSE);
         t.m_strDescription = "Line " + std::to_string(i);
@@ -125,7 +124,7 @@ void BM_BoardOf500Tests(benchmark::State& state)
             app.OnIdle();
         const auto own = (Clock::now() - t0) - port->m_inside;
         state.SetIterationTime(std::chrono::duration<double>(own).count());
-        nTested += kTests;
+        nTested += nTests;
     }
     state.counters["ms_per_test"] =
         benchmark::Counter(static_cast<double>(nTested), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
@@ -133,7 +132,7 @@ void BM_BoardOf500Tests(benchmark::State& state)
     app.ExitInstance();
     CSoundPlayer::SetSink(nullptr);
 }
-BENCHMARK(BM_BoardOf500Tests)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BoardOfTests)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -3,26 +3,13 @@
 #include "foundation/Numbers.h"
 #include "foundation/OrvinEngineeringFmt.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <ctime>
 #include <optional>
 
 namespace
 {
-constexpr UINT IDS_BOARD_SERIAL = 129, IDS_YES = 231, IDS_BASELINE_STEP_CAL = 287, IDS_BASELINE_LEVEL = 312,
-               IDS_NO = 465, IDS_UNKNOWN = 501, IDS_FIRMWARE_REV = 506, IDS_MAX_POINTS = 507, IDS_MIN_ISP = 508,
-               IDS_SWEEP_START = 513, IDS_SWEEP_END = 514, IDS_UP_DAYS = 515, IDS_UP_HOURS = 516, IDS_UP_MINUTES = 524,
-               IDS_UP_SECONDS = 540, IDS_BASELINE_DAC1 = 642, IDS_NO_TDR_FOUND = 668, IDS_HARDWARE_REV = 669,
-               IDS_TEMP = 670, IDS_ERROR_COUNT = 671, IDS_BASELINE_CAL = 672, IDS_BASELINE_CAL_COUNT = 673,
-               IDS_BASELINE_STEP_AT = 674, IDS_BASELINE_START_AT = 675, IDS_INCIDENT_STEP_AT = 676,
-               IDS_INCIDENT_START_AT = 677, IDS_RELAY_ACTIVE = 678, IDS_LED_ACTIVE = 679, IDS_OVERSAMPLES = 680,
-               IDS_MAIN_NVR = 681, IDS_PRESENT = 682, IDS_MISSING = 683, IDS_CLEAN = 684, IDS_DIRTY = 685,
-               IDS_NVR_DATA = 686, IDS_NVR_MIRROR = 687, IDS_NVR_EQUAL = 688, IDS_NVR_DATA_CTR = 689,
-               IDS_NVR_MIRROR_CTR = 690, IDS_RELAY_NVR = 691, IDS_NO_TDR = 692, IDS_POWER_UP = 693,
-               IDS_INCIDENT_END_AT = 694, IDS_BASELINE_END_AT = 695, IDS_DATE_FORMAT = 696, IDS_COMMISSION = 699,
-               IDS_STEP_CAL_COUNT = 744, IDS_MODEL_7 = 806, IDS_MODEL_9 = 807, IDS_NO_MODEL = 808,
-               IDS_HARDWARE_MODEL = 809, IDS_AUTOCAL = 814, IDS_BASELINE_DAC2 = 815, IDS_STEP_EVAL_COUNT = 818,
-               IDS_LEVEL_EVAL_COUNT = 819, IDS_READY = 57345;
 
 constexpr const char* kEngineering = "%1.3e";
 
@@ -222,12 +209,12 @@ int CZantHardwareStatus::GetModel() const
 
 std::string CZantHardwareStatus::GetModelName(int nModel)
 {
-    return LoadStr(nModel == 7 ? IDS_MODEL_7 : nModel == 9 ? IDS_MODEL_9 : IDS_NO_MODEL);
+    return LoadStr(nModel == 7 ? IDS_VIDOZ9I_806 : nModel == 9 ? IDS_VIDOZ9I_VU2 : IDS_NO_ZANT);
 }
 
 std::string CZantHardwareStatus::GetStatusText(int nState)
 {
-    return LoadStr(nState == 0 ? IDS_NO_TDR_FOUND : nState == 1 ? IDS_READY : IDS_UNKNOWN);
+    return LoadStr(nState == 0 ? IDS_NO_TDR_FOUND : nState == 1 ? IDS_READY : IDS_UNKNOWN_VALUE);
 }
 
 void CZantHardwareStatus::GetReportLines(std::vector<std::string>& lines) const
@@ -243,25 +230,25 @@ void CZantHardwareStatus::GetReportLines(std::vector<std::string>& lines, std::i
         lines.push_back(LoadStr(IDS_NO_TDR));
         return;
     }
-    const std::string dateFormat = LoadStr(IDS_DATE_FORMAT);
+    const std::string dateFormat = LoadStr(IDS_N696);
     auto date = [&](std::int64_t t) { return FormatLocalTime(t, dateFormat); };
     auto seconds = [](int nPs) { return Engineering(nPs * 1e-12); };
     const std::int64_t nUp = tNow - m_tPowerUp;
 
-    lines.push_back(LineS(IDS_COMMISSION, date(m_tCommission)));
-    lines.push_back(LineI(IDS_BOARD_SERIAL, m_nBoardSerial));
+    lines.push_back(LineS(IDS_MAIN_COMMISSION, date(m_tCommission)));
+    lines.push_back(LineI(IDS_BOARD_SERIAL_129, m_nBoardSerial));
     lines.push_back(LineS(IDS_HARDWARE_MODEL, GetModelName(GetModel())));
     lines.push_back(LineI(IDS_HARDWARE_REV, m_nHardwareRevision));
     lines.push_back(LineI(IDS_FIRMWARE_REV, m_nFirmwareRevision));
-    lines.push_back(LineI(IDS_MAX_POINTS, m_nMaxDataPoints));
+    lines.push_back(LineI(IDS_MAX_DATA_POINTS, m_nMaxDataPoints));
     lines.push_back(LineS(IDS_MIN_ISP, Engineering(m_dMinSampleInterval)));
-    lines.push_back(LoadStr(IDS_SWEEP_START));
-    lines.push_back(LineS(IDS_SWEEP_END, Engineering(m_nMaxDataPoints * m_dMinSampleInterval)));
-    lines.push_back(LineS(IDS_POWER_UP, FormatLocalTime(m_tPowerUp, "\t%d %B %H:%M:%S")));
-    for (UINT id : {IDS_UP_DAYS, IDS_UP_HOURS, IDS_UP_MINUTES, IDS_UP_SECONDS})
+    lines.push_back(LoadStr(IDS_SWEEP_START_MIN_0));
+    lines.push_back(LineS(IDS_SWEEP_END_MAX, Engineering(m_nMaxDataPoints * m_dMinSampleInterval)));
+    lines.push_back(LineS(IDS_POWER_UP_AT, FormatLocalTime(m_tPowerUp, "\t%d %B %H:%M:%S")));
+    for (UINT id : {IDS_UP_TIME_DAYS, IDS_HOURS, IDS_MINUTES, IDS_SECONDS_540})
         lines.push_back(FormatSpan(nUp, LoadStr(id)));
-    lines.push_back(zant::Format(LoadStr(IDS_TEMP).c_str(), m_dTemperature));
-    lines.push_back(LineI(IDS_ERROR_COUNT, m_nErrorCount));
+    lines.push_back(zant::Format(LoadStr(IDS_TEMP_C_670).c_str(), m_dTemperature));
+    lines.push_back(LineI(IDS_HW_ERROR_COUNT, m_nErrorCount));
     lines.push_back(LineS(IDS_AUTOCAL, Choice(m_bAutocal, IDS_YES, IDS_NO)));
     lines.push_back(LineS(IDS_BASELINE_CAL, date(m_tBaselineCal)));
     lines.push_back(LineI(IDS_LEVEL_EVAL_COUNT, m_nLevelEvalCount));
@@ -291,10 +278,10 @@ void CZantHardwareStatus::GetReportLines(std::vector<std::string>& lines, std::i
     {
         const int* v = nBanks[b];
         lines.push_back(LineS(idHeads[b], Choice(v[0], IDS_PRESENT, IDS_MISSING)));
-        lines.push_back(LineS(IDS_NVR_DATA, Choice(v[1], IDS_CLEAN, IDS_DIRTY)));
-        lines.push_back(LineS(IDS_NVR_MIRROR, Choice(v[2], IDS_CLEAN, IDS_DIRTY)));
-        lines.push_back(LineS(IDS_NVR_EQUAL, Choice(v[3], IDS_YES, IDS_NO)));
-        lines.push_back(LineI(IDS_NVR_DATA_CTR, v[4]));
-        lines.push_back(LineI(IDS_NVR_MIRROR_CTR, v[5]));
+        lines.push_back(LineS(IDS_DATA, Choice(v[1], IDS_CLEAN, IDS_DIRTY)));
+        lines.push_back(LineS(IDS_MIRROR, Choice(v[2], IDS_CLEAN, IDS_DIRTY)));
+        lines.push_back(LineS(IDS_DATA_MIRROR, Choice(v[3], IDS_YES, IDS_NO)));
+        lines.push_back(LineI(IDS_DATA_REC_CTR, v[4]));
+        lines.push_back(LineI(IDS_MIRROR_REC_CTR, v[5]));
     }
 }

@@ -6,6 +6,7 @@
 #include "model/TDRCalculations.h"
 #include "model/TestSetup.h"
 #include "model/Waveform.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,8 +21,6 @@
 
 namespace
 {
-constexpr UINT IDS_DEFERRED_CAL_UNSET = 698;
-constexpr UINT IDS_DEFERRED_CAL_DATE_FORMAT = 704;
 
 // Main bank.
 constexpr int kSerialAddr = 102;
@@ -489,17 +488,17 @@ std::string CZantUSB::GetDeferredCalStartText()
 {
     const Time start = ReadDeferredCalStart();
     if (IsDeferredCalUnsetMarker(start))
-        return LoadStr(IDS_DEFERRED_CAL_UNSET);
-    return FormatLocalDate(start, LoadStr(IDS_DEFERRED_CAL_DATE_FORMAT));
+        return LoadStr(IDS_DEFERED_CAL_START_DATE);
+    return FormatLocalDate(start, LoadStr(IDS_N704));
 }
 
 std::string CZantUSB::GetDeferredCalDueText()
 {
     if (IsDeferredCalUnsetMarker(ReadDeferredCalStart()))
-        return LoadStr(IDS_DEFERRED_CAL_UNSET);
+        return LoadStr(IDS_DEFERED_CAL_START_DATE);
     Time due = 0;
     GetDeferredCalDueDate(due);
-    return FormatLocalDate(due, LoadStr(IDS_DEFERRED_CAL_DATE_FORMAT));
+    return FormatLocalDate(due, LoadStr(IDS_N704));
 }
 
 BOOL CZantUSB::StartDeferredCalIfUnset()

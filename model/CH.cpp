@@ -1,12 +1,11 @@
 #include "model/CH.h"
 
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 namespace
 {
 constexpr DWORD kChannelBits = 0xFF;
-constexpr UINT IDS_NONE = 452;
-constexpr UINT IDS_CH = 453;
 } // namespace
 
 CCH::CCH(const char* pszText)

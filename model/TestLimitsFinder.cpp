@@ -3,15 +3,13 @@
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-
-constexpr UINT IDS_SAMPLE_TOO_SHORT = 525;
-constexpr UINT IDS_NO_TEST_REGION = 526;
 
 constexpr int kMaxRefinements = 50;
 constexpr int kMaxRefinementSteps = 50;
@@ -156,7 +154,7 @@ BOOL CTestLimitsFinder::FindDataEnd(const double* pProfile, int& nEnd)
     }
     if (nEnd >= kMinDataEnd)
         return TRUE;
-    CPrompt::Message(LoadStr(IDS_SAMPLE_TOO_SHORT), MB_OK);
+    CPrompt::Message(LoadStr(IDS_TEST_SAMPLE_NOT_LONG), MB_OK);
     return FALSE;
 }
 
@@ -241,6 +239,6 @@ BOOL CTestLimitsFinder::FindTestRegion(const double* pProfile, double dSpan, dou
         if (++nRefinements >= kMaxRefinements)
             break;
     }
-    CPrompt::Message(LoadStr(IDS_NO_TEST_REGION), MB_OK);
+    CPrompt::Message(LoadStr(IDS_CANNOT_FIND_SUITABLE_TEST), MB_OK);
     return FALSE;
 }

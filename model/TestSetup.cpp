@@ -10,6 +10,7 @@
 #include "model/HorizontalUnit.h"
 #include "model/TDRCalculations.h"
 #include "model/TestLimitsFinder.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +18,6 @@
 
 namespace
 {
-
-constexpr UINT IDS_TYPE_SINGLE_ENDED = 747;
-constexpr UINT IDS_TYPE_DIFFERENTIAL = 748;
-constexpr UINT IDS_TYPE_GROUNDLESS = 749;
-constexpr UINT IDS_UNKNOWN = 501;
-constexpr UINT IDS_LOSS_DEFAULT = 445;
-constexpr UINT IDS_LOSS_USER = 774;
-constexpr UINT IDS_LOSS_NORMALIZED = 775;
-constexpr UINT IDS_COMPENSATION_TOO_LARGE = 560;
 
 constexpr const char* kSettingsKey = kZantSettingsKey;
 
@@ -158,7 +150,7 @@ std::string EnumText(int nValue, int nFirst, std::initializer_list<UINT> ids)
 {
     const int nIndex = nValue - nFirst;
     if (nIndex < 0 || nIndex >= static_cast<int>(ids.size()))
-        return LoadStr(IDS_UNKNOWN);
+        return LoadStr(IDS_UNKNOWN_VALUE);
     return LoadStr(ids.begin()[nIndex]);
 }
 
@@ -389,12 +381,12 @@ std::string CTestSetup::FormatHorizontal(double dValue) const
 
 std::string CTestSetup::GetTestTypeString() const
 {
-    return EnumText(m_nTestType, TypeSingleEnded, {IDS_TYPE_SINGLE_ENDED, IDS_TYPE_DIFFERENTIAL, IDS_TYPE_GROUNDLESS});
+    return EnumText(m_nTestType, TypeSingleEnded, {IDS_SINGLE_ENDED, IDS_DIFFERENTIAL, IDS_GROUNDLESS_DIFFERENTIAL});
 }
 
 std::string CTestSetup::GetLossCompensationMethodString() const
 {
-    return EnumText(m_nLossCompensationMethod, LossDefault, {IDS_LOSS_DEFAULT, IDS_LOSS_USER, IDS_LOSS_NORMALIZED});
+    return EnumText(m_nLossCompensationMethod, LossDefault, {IDS_DEFAULT_445, IDS_USER, IDS_NORMALIZED});
 }
 
 std::string CTestSetup::GetChannelDigits() const
@@ -531,7 +523,7 @@ BOOL CTestSetup::SetLossCompensation(double dSlope, int nUnit, BOOL bWarn)
         bResult = FALSE;
         if (bWarn != FALSE)
         {
-            CPrompt::Message(SubstituteTexts(LoadStr(IDS_COMPENSATION_TOO_LARGE),
+            CPrompt::Message(SubstituteTexts(LoadStr(IDS_COMPENSATION_OF_IS_TOO),
                                              {FormatLossPerUnit(dSlope, nUnit), FormatLossPerUnit(dMax, nUnit)}),
                              MB_ICONEXCLAMATION);
         }

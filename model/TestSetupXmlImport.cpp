@@ -14,6 +14,7 @@
 #include "model/HorizontalUnit.h"
 #include "model/OrvinSIStructures.h"
 #include "model/XMLLineIndex.h"
+#include "resources/StringIds.h"
 
 #include <cmath>
 #include <string>
@@ -22,12 +23,6 @@
 
 namespace
 {
-
-constexpr UINT IDS_METHOD_AVERAGE = 283;
-constexpr UINT IDS_METHOD_ABSOLUTE = 290;
-constexpr UINT IDS_METHOD_ENVELOPE = 736;
-constexpr UINT IDS_METHOD_LPE = 647;
-constexpr UINT IDS_UNKNOWN = 501;
 
 struct Keyword
 {
@@ -70,15 +65,15 @@ std::string MethodName(int nMethod)
     switch (nMethod)
     {
     case MethodAverage:
-        return LoadStr(IDS_METHOD_AVERAGE);
+        return LoadStr(IDS_AVERAGE_283);
     case MethodAbsolute:
-        return LoadStr(IDS_METHOD_ABSOLUTE);
+        return LoadStr(IDS_ABSOLUTE);
     case MethodEnvelope:
-        return LoadStr(IDS_METHOD_ENVELOPE);
+        return LoadStr(IDS_ENVELOPE);
     case MethodLPE:
-        return LoadStr(IDS_METHOD_LPE);
+        return LoadStr(IDS_LPE);
     default:
-        return LoadStr(IDS_UNKNOWN);
+        return LoadStr(IDS_UNKNOWN_VALUE);
     }
 }
 

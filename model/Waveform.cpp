@@ -4,6 +4,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
 #include "model/Calculations.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +16,6 @@ namespace
 constexpr std::size_t kTraceBytes = CWaveform::kPoints * 8;
 constexpr DWORD kVersionNoText = 100;
 constexpr DWORD kVersionCalFlag = 101;
-
-constexpr UINT IDS_CAL_VALID = 364;
-constexpr UINT IDS_CAL_WARMING_UP = 360;
-constexpr UINT IDS_CAL_OUT_OF_DATE = 363;
-constexpr UINT IDS_CAL_SELFTEST_FAILED = 365;
-constexpr UINT IDS_CAL_NOT_VALID = 574;
 
 bool HasWaveB(int nKind)
 {
@@ -169,15 +164,15 @@ std::string CWaveform::GetCalStatusString() const
     switch (m_nCalStatus)
     {
     case calReady:
-        return LoadStr(IDS_CAL_VALID);
+        return LoadStr(IDS_CALIBRATION_VALID);
     case calWarmingUp:
-        return LoadStr(IDS_CAL_WARMING_UP);
+        return LoadStr(IDS_WARMING_UP);
     case calExpired:
-        return LoadStr(IDS_CAL_OUT_OF_DATE);
+        return LoadStr(IDS_CALIBRATION_OUT_OF_DATE);
     case calHardwareError:
-        return LoadStr(IDS_CAL_SELFTEST_FAILED);
+        return LoadStr(IDS_SELFTEST_FAILED_CAL_NOT);
     default:
-        return LoadStr(IDS_CAL_NOT_VALID);
+        return LoadStr(IDS_HARDWARE_CAL_NOT_VALID);
     }
 }
 

@@ -132,6 +132,14 @@ std::string LowerAscii(std::string_view text)
     return out;
 }
 
+std::string Trim(std::string_view text, std::string_view chars)
+{
+    const std::size_t b = text.find_first_not_of(chars);
+    if (b == std::string_view::npos)
+        return std::string();
+    return std::string(text.substr(b, text.find_last_not_of(chars) - b + 1));
+}
+
 bool EqualNoCaseAscii(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

@@ -25,4 +25,9 @@ char LowerAscii(char c);
 std::string LowerAscii(std::string_view text);
 bool EqualNoCaseAscii(std::string_view a, std::string_view b);
 
+// White space as the C locale knows it: blank, tab, line ends, vertical tab, form feed.
+inline constexpr std::string_view kBlankChars = " \t\r\n\v\f";
+// The text without the leading and trailing characters of chars.
+std::string Trim(std::string_view text, std::string_view chars = kBlankChars);
+
 } // namespace zant::platform

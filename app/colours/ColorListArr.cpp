@@ -8,6 +8,8 @@
 #include "foundation/Prompt.h"
 #include "foundation/RegWrap.h"
 #include "foundation/StringTable.h"
+#include "platform/AtomicFile.h"
+#include "platform/TextEncoding.h"
 #include "resources/StringIds.h"
 #include "platform/AtomicFile.h"
 
@@ -29,14 +31,6 @@ bool ResolveSchemePath(const char* path, bool bOpen, std::string& out)
         bOpen ? TRUE : FALSE, LoadStr(bOpen ? IDS_IMPORT_COLOUR_SCHEME : IDS_EXPORT_COLOUR_SCHEME).c_str(), "txt", nullptr, nullptr);
     out = chosen.GetPath();
     return !out.empty();
-}
-
-std::string Trim(const std::string& s)
-{
-    const std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return std::string();
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 } // namespace
@@ -116,7 +110,7 @@ void CColorListArr::FromText(const std::string& text)
             pos = end + 1;
             if (line.find(key) == std::string::npos)
                 continue;
-            item.m_crColour = ParseColour(Trim(line.substr(line.find(']') + 1)));
+            item.m_crColour = ParseColour(zant::platform::Trim(line.substr(line.find(']') + 1), " \t\r\n"));
             break;
         }
     }

@@ -56,11 +56,11 @@ void CDatalogCommands::Install(CMainFrame& frame, CZant32App& app, CZant32Doc& d
         });
     for (int mode = 0; mode < 3; ++mode)
         frame.SetCommandHandler(
-            static_cast<UINT>(ID_DATALOG_OFF + mode), [f, mode] { f->m_nAutoAdvance = mode; },
+            static_cast<UINT>(ID_DATALOG_OFF + mode), [f, mode] { f->TestLoop().m_nAutoAdvance = mode; },
             [f, mode](QAction& act)
             {
                 act.setCheckable(true);
-                act.setChecked(f->m_nAutoAdvance == mode);
+                act.setChecked(f->TestLoop().m_nAutoAdvance == mode);
             });
     frame.SetCommandHandler(
         ID_DATALOG_NOW, [d] { d->UpdateDatalog(TRUE, nullptr, nullptr, nullptr, nullptr); },

@@ -37,7 +37,7 @@ constexpr UINT kIdsUntestedCount = 237;
 constexpr UINT kIdsDuplicate = 455;
 constexpr UINT kIdsContinue = 456;
 constexpr int kSerialField = 24;
-constexpr int kDateField = 28;
+constexpr int kDateField = DatalogField::Date;
 constexpr int kTimeField = 29;
 
 bool OnDesktop(const QPoint& p)

@@ -5,6 +5,7 @@
 #include "app/QtText.h"
 #include "foundation/Numbers.h"
 #include "foundation/controls/DoubleEdit.h"
+#include "platform/TextEncoding.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -22,15 +23,6 @@ std::string Lower(std::string s)
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::string Trim(const std::string& s)
-{
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return std::string();
-    const std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
 }
 
 bool AnyOtherHas(const std::vector<CZSpread>& groups, std::size_t self, const std::string& name)
@@ -91,7 +83,7 @@ void CGroupTestDlg::CleanNames(std::vector<CZSpread>& groups)
     for (std::size_t i = 0; i < groups.size(); ++i)
     {
         CZSpread& g = groups[i];
-        g.m_strName = Trim(g.m_strName);
+        g.m_strName = zant::platform::Trim(g.m_strName, " ");
         if (g.m_strName.empty())
         {
             g.Clear();

@@ -12,6 +12,7 @@
 #include "model/Calculations.h"
 #include "model/TestSetupArchive.h"
 #include "platform/TextEncoding.h"
+#include "resources/StringIds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,15 +20,6 @@
 
 namespace
 {
-
-enum : UINT
-{
-    IDS_FILE_VERSION = 240,
-    IDS_FILE_ACCESS = 246,
-    IDS_OLD_TEST_FILE = 411,
-    IDS_NOT_RECOGNISED = 413,
-    IDS_FILE_DAMAGED = 30101,
-};
 
 // The least size of a record in a list, so that a count the file cannot hold fails before
 // anything is read: a test record begins with its version, a group record holds its
@@ -126,31 +118,16 @@ std::string FormatMessage(UINT id, const std::string& path)
 
 } // namespace
 
-bool CBoardArchive::EqualsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        const unsigned char x = static_cast<unsigned char>(a[i]);
-        const unsigned char y = static_cast<unsigned char>(b[i]);
-        const auto lower = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; };
-        if (lower(x) != lower(y))
-            return false;
-    }
-    return true;
-}
-
 CBoardArchive::FileKind CBoardArchive::GetFileKind(const std::string& path)
 {
     const std::string ext = CFilePath(path).m_strExt;
-    if (EqualsNoCase(ext, ".zif"))
+    if (zant::platform::EqualNoCaseAscii(ext, ".zif"))
         return fileBoard;
-    if (EqualsNoCase(ext, ".snap"))
+    if (zant::platform::EqualNoCaseAscii(ext, ".snap"))
         return fileSnapshot;
-    if (EqualsNoCase(ext, ".zvf"))
+    if (zant::platform::EqualNoCaseAscii(ext, ".zvf"))
         return fileWaveform;
-    if (EqualsNoCase(ext, ".tst"))
+    if (zant::platform::EqualNoCaseAscii(ext, ".tst"))
         return fileOldTest;
     return fileUnknown;
 }
@@ -267,7 +244,7 @@ BOOL CBoardArchive::SaveToFile(CBoardContent& content, const std::string& path, 
 BOOL CBoardArchive::SettleDatalogBeforeSave(const std::string& savePath, const std::string& boardPath,
                                             const std::string& datalogPath, const DatalogQuestion& ask)
 {
-    if (!EqualsNoCase(savePath, boardPath) || !CFilePath::Exists(datalogPath))
+    if (!zant::platform::EqualNoCaseAscii(savePath, boardPath) || !CFilePath::Exists(datalogPath))
         return TRUE;
     const std::string newName = CGenerateNextFilename::NextNumbered(datalogPath.c_str());
     const DatalogChoice choice = ask(datalogPath, newName);
@@ -295,7 +272,7 @@ void CBoardArchive::ShowVersionMessage(const std::string& path, double dFound, d
         ShowDamagedMessage(path);
         return;
     }
-    const std::string text = zant::Format(LoadStr(IDS_FILE_VERSION).c_str(), ShownPath(path).c_str(), dFound, dCurrent);
+    const std::string text = zant::Format(LoadStr(IDS_UNABLE_TO_LOAD_FILE).c_str(), ShownPath(path).c_str(), dFound, dCurrent);
     if (caption.empty())
         CPrompt::Message(text);
     else
@@ -304,17 +281,18 @@ void CBoardArchive::ShowVersionMessage(const std::string& path, double dFound, d
 
 void CBoardArchive::ShowRefusedMessage(const std::string& path)
 {
-    CPrompt::Message(FormatMessage(GetFileKind(path) == fileOldTest ? IDS_OLD_TEST_FILE : IDS_NOT_RECOGNISED, path));
+    CPrompt::Message(
+        FormatMessage(GetFileKind(path) == fileOldTest ? IDS_THE_FILE_IS_FROM : IDS_THE_FILE_IS_NOT, path));
 }
 
 void CBoardArchive::ShowAccessMessage(const std::string& path)
 {
-    CPrompt::Message(FormatMessage(IDS_FILE_ACCESS, path), MB_ICONEXCLAMATION);
+    CPrompt::Message(FormatMessage(IDS_THE_FILE_COULD_NOT, path), MB_ICONEXCLAMATION);
 }
 
 void CBoardArchive::ShowDamagedMessage(const std::string& path)
 {
-    CPrompt::Message(FormatMessage(IDS_FILE_DAMAGED, path), MB_ICONEXCLAMATION);
+    CPrompt::Message(FormatMessage(IDS_THE_FILE_IS_DAMAGED, path), MB_ICONEXCLAMATION);
 }
 
 std::int64_t CBoardArchive::Now()

@@ -106,5 +106,4 @@ public:
     static void ShowDamagedMessage(const std::string& path);
 
     static std::int64_t Now();
-    static bool EqualsNoCase(const std::string& a, const std::string& b);
 };

@@ -90,7 +90,7 @@ std::string CDatalogColumns::BuildColumnLine(const ColumnCaptions& captions)
     std::string line = "Index|";
     line += LoadStr(IDS_STATION);
     line += '|';
-    for (int field = 2; field <= 66; ++field)
+    for (int field = DatalogField::Description; field <= DatalogField::Delta; ++field)
     {
         // A caption is the user's text: it must not shift the columns that follow it.
         line += CDatalogLine::CleanFieldText(GetColumnHeader(field, FALSE, captions));

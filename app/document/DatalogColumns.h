@@ -3,6 +3,7 @@
 // every column has a stable id (2..68, 35 unused), a name from the string table and the
 // number of the datalog record field (1..66) that holds the same quantity. Also the names and
 // header texts of the datalog file's column line.
+#include "app/document/DatalogField.h"
 #include "foundation/Types.h"
 
 #include <array>
@@ -39,7 +40,7 @@ public:
     static constexpr int kRows = 66;
     static constexpr UINT kOfferTestList = 1;
     static constexpr UINT kOfferDatalog = 2;
-    static constexpr int kDateField = 28;
+    static constexpr int kDateField = DatalogField::Date;
 
     // The catalogue rows in table order.
     static const std::array<ColumnInfo, kRows>& Table();

@@ -283,8 +283,38 @@ void CDatalogLine::GetFieldDescriptor(int field, DatalogFieldDescriptor* out)
                 out->m_arrChoiceValues.push_back(static_cast<int>(i));
         }
     };
-    static constexpr int kNumberFields[] = {3,  5,  6,  7,  13, 14, 15, 17, 18, 19, 20, 21, 22, 41, 43, 44,
-                                            45, 46, 49, 52, 53, 54, 55, 56, 57, 58, 62, 63, 64, 65, 66};
+    using namespace DatalogField;
+    static constexpr int kNumberFields[] = {NominalZ,
+                                            TolPlus,
+                                            TolMinus,
+                                            VP,
+                                            ProbeLength,
+                                            TestFrom,
+                                            TestTo,
+                                            Mean,
+                                            StdDev,
+                                            Max,
+                                            Min,
+                                            Odd,
+                                            Even,
+                                            GroupSpreadLimit,
+                                            DifferentialUnbalanceLimit,
+                                            Unbalance,
+                                            LossStart,
+                                            Crosstalk,
+                                            BackCrosstalkLimit,
+                                            LPERegressionStart,
+                                            LPERegressionEnd,
+                                            LPEZ,
+                                            LPEAt1,
+                                            LPEAt2,
+                                            LPE1,
+                                            LPE2,
+                                            IntermediateTolPlus,
+                                            IntermediateTolMinus,
+                                            CommonModeZ,
+                                            DeltaOhmsMax,
+                                            Delta};
     if (std::find(std::begin(kNumberFields), std::end(kNumberFields), field) != std::end(kNumberFields))
     {
         out->m_nKind = DatalogFieldDescriptor::kindNumber;
@@ -293,38 +323,38 @@ void CDatalogLine::GetFieldDescriptor(int field, DatalogFieldDescriptor* out)
     }
     switch (field)
     {
-    case 9:
+    case DatalogField::TestMethod:
         choices({283, 290}, {});
         break;
-    case 10:
+    case DatalogField::TestType:
         choices({747, 748, 749}, {});
         break;
-    case 11:
+    case DatalogField::HorizontalUnits:
         choices({293, 294, 295, 296, 297, 298}, {});
         break;
-    case 12:
+    case DatalogField::VerticalScale:
         choices({299, 300, 301, 302, 303, 304}, {});
         break;
-    case 16:
-    case 42:
+    case DatalogField::Status:
+    case DatalogField::SpreadStatus:
         // Untested, Pass and Fail store their status values; Intermediate has no choice.
         choices({305, 306, 307}, {StatusUntested, StatusPass, StatusFail});
         break;
-    case 38:
-    case 47:
+    case DatalogField::InstrumentSerial:
+    case DatalogField::CalStatus:
         out->m_nKind = DatalogFieldDescriptor::kindInteger;
         out->m_strFormat = "%i";
         out->m_bReadOnly = TRUE;
         break;
-    case 50:
-    case 51:
-    case 61:
+    case DatalogField::BackCrosstalkLimitTest:
+    case DatalogField::LPEEnable:
+    case DatalogField::IntermediateToleranceActive:
         choices({0, 231}, {});
         break;
-    case 59:
+    case DatalogField::LossCompensationMethod:
         choices({445, 774, 775}, {});
         break;
-    case 60:
+    case DatalogField::StructureNumber:
         out->m_nKind = DatalogFieldDescriptor::kindInteger;
         out->m_strFormat = "%i";
         break;

@@ -3,6 +3,7 @@
 // selected, and the text of its 68 fields, each followed by "|" (the board ID that the file
 // puts in front is kept apart). Builds the record of a test, gives and changes single fields,
 // and holds the field operations that the upgrade of old datalogs works with.
+#include "app/document/DatalogField.h"
 #include "foundation/Types.h"
 
 #include <span>
@@ -36,7 +37,7 @@ struct DatalogFieldDescriptor
 class CDatalogLine
 {
 public:
-    static constexpr int kFields = 68;
+    static constexpr int kFields = DatalogField::Count;
     static constexpr char kSeparator = '|';
 
     CDatalogLine() = default;

@@ -3,6 +3,7 @@
 // the versions below its threshold one format further, on the raw line (board ID included,
 // so field n here is field n - 1 of a record). A line passes every step whose threshold lies
 // above the version of its file, in order.
+#include "app/document/DatalogField.h"
 #include <string>
 
 class CDatalogUpgrade
@@ -16,6 +17,6 @@ public:
     static void UpgradeLine(std::string& line, double dFromVersion);
 
     // Fields of the old record that the derived fields of two steps are made from.
-    static constexpr int kStructureField = 11; // m_nTestType - 1 (0 single ended)
-    static constexpr int kEvenModeField = 23;  // the even-mode impedance
+    static constexpr int kStructureField = DatalogField::RawField(DatalogField::TestType); // m_nTestType - 1
+    static constexpr int kEvenModeField = DatalogField::RawField(DatalogField::Even);      // the even-mode impedance
 };

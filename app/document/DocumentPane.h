@@ -15,6 +15,8 @@ public:
     // The document attaches (or with nullptr detaches) the pane when it lists or drops it.
     virtual CZant32Doc* GetPaneDocument() const = 0;
     virtual void SetPaneDocument(CZant32Doc* pDoc) = 0;
+    // A new or opened board: the pane sets itself up for it.
+    virtual void OnInitialUpdate() = 0;
     // Whether the pane is of that class or derived from it.
     virtual bool IsPaneOf(const QMetaObject& cls) const = 0;
 

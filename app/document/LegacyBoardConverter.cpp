@@ -8,20 +8,12 @@
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
 #include "model/Convert.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 
 namespace
 {
-
-enum : UINT
-{
-    IDS_IMPORT_INFORMATION = 486,
-    IDS_BATCH_DONE = 498,
-    IDS_SELECT_SOURCE_FOLDER = 754,
-    IDS_CONVERTED_FOLDER = 755,
-    IDS_BATCH_FAILED = 30102,
-};
 
 constexpr int kChannels12 = 0x03;
 constexpr int kChannels34 = 0x0C;
@@ -105,7 +97,7 @@ void CLegacyBoardConverter::UpdateProbeLengths(TestList& tests)
 
 BOOL CLegacyBoardConverter::PromptImportInformation(TestList& tests)
 {
-    if (CPrompt::Message(LoadStr(IDS_IMPORT_INFORMATION), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+    if (CPrompt::Message(LoadStr(IDS_IMPORT_INFORMATION_THIS_ZANT), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return FALSE;
     UpdateProbeLengths(tests);
     return TRUE;
@@ -133,7 +125,7 @@ CLegacyBoardConverter::CBatchReport CLegacyBoardConverter::ConvertFolder(const s
     report.m_strSourceFolder = sourceFolder;
     if (!report.m_strSourceFolder.empty() && !CFilePath::IsSeparator(report.m_strSourceFolder.back()))
         report.m_strSourceFolder += '/';
-    report.m_strTargetFolder = CFilePath::NativePath(report.m_strSourceFolder + LoadStr(IDS_CONVERTED_FOLDER));
+    report.m_strTargetFolder = CFilePath::NativePath(report.m_strSourceFolder + LoadStr(IDS_CONVERTED));
     const std::vector<std::string> boards = ListBoards(report.m_strSourceFolder);
     CFilePath::CreateDirectories(report.m_strTargetFolder.c_str());
     for (const std::string& source : boards)
@@ -150,11 +142,12 @@ CLegacyBoardConverter::CBatchReport CLegacyBoardConverter::ConvertFolder(const s
 
 std::string CLegacyBoardConverter::FormatReport(const CBatchReport& report)
 {
-    std::string text = zant::Format(LoadStr(IDS_BATCH_DONE).c_str(), static_cast<int>(report.m_Converted.size()),
-                                    report.m_strSourceFolder.c_str(), report.m_strTargetFolder.c_str());
+    std::string text =
+        zant::Format(LoadStr(IDS_FILES_CONVERTED_FROM_LEGACY).c_str(), static_cast<int>(report.m_Converted.size()),
+                     report.m_strSourceFolder.c_str(), report.m_strTargetFolder.c_str());
     if (!report.m_Failed.empty())
     {
-        text += zant::Format(LoadStr(IDS_BATCH_FAILED).c_str(), static_cast<int>(report.m_Failed.size()));
+        text += zant::Format(LoadStr(IDS_FILES_COULD_NOT_BE).c_str(), static_cast<int>(report.m_Failed.size()));
         for (const std::string& path : report.m_Failed)
             text += "\n" + CFilePath(path).m_strFname + CFilePath(path).m_strExt;
     }
@@ -163,7 +156,7 @@ std::string CLegacyBoardConverter::FormatReport(const CBatchReport& report)
 
 BOOL CLegacyBoardConverter::BatchConvertLegacyFiles(BOOL bMoveChannels12To34, BOOL bModifyProbeLengths)
 {
-    const CFilePath folder = CFilePath::BrowseForFolder(IDS_SELECT_SOURCE_FOLDER);
+    const CFilePath folder = CFilePath::BrowseForFolder(IDS_SELECT_SOURCE_FOLDER_CONTAINING);
     const std::string source = folder.GetPath();
     if (source.empty())
         return FALSE;

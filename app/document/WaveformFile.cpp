@@ -7,19 +7,13 @@
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
 #include "model/TestSetupArchive.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace
 {
-
-enum : UINT
-{
-    IDS_ZVF_TOO_OLD = 549,
-    IDS_ZVF_NOT_COMPATIBLE = 800,
-    IDS_APP_TITLE = 57344,
-};
 
 constexpr std::size_t kUnusedBlock = 144; // in a 2.00 file, after the measured waveform
 // Every waveform record holds at least its first word, the serial number and one trace.
@@ -110,7 +104,7 @@ double CWaveformFile::Load(CBoardContent& content, CArchive& ar)
     const double dVersion = ar.ReadDouble();
     if (dVersion < 2.0)
     {
-        CPrompt::Message(LoadStr(IDS_ZVF_TOO_OLD));
+        CPrompt::Message(LoadStr(IDS_SORRY_THE_ZVF_FILE));
         return 0.0;
     }
     const int k = zant::TruncToInt((dVersion + 0.004) * 100.0);
@@ -121,7 +115,7 @@ double CWaveformFile::Load(CBoardContent& content, CArchive& ar)
         CBoardArchive::LoadBody(loaded, ar);
     else
     {
-        CBoardArchive::ShowVersionMessage(ar.GetFilePath(), dVersion, kVersion, LoadStr(IDS_APP_TITLE));
+        CBoardArchive::ShowVersionMessage(ar.GetFilePath(), dVersion, kVersion, LoadStr(IDS_ORVIN_VIDOZ9I));
         return 0.0;
     }
     for (CWaveform& wf : loaded.m_Overlays)
@@ -163,7 +157,7 @@ BOOL CWaveformFile::LoadDemonstrationWaveform(const std::string& path, int nTest
     wf.GetDisplayData();
     if (wf.m_nKind == CWaveform::kindSingle && nTestType == TypeDifferential)
     {
-        CPrompt::Message(LoadStr(IDS_ZVF_NOT_COMPATIBLE), MB_OK | MB_ICONEXCLAMATION);
+        CPrompt::Message(LoadStr(IDS_PROBLEM_ZVF_FILE_TYPE), MB_OK | MB_ICONEXCLAMATION);
         wf.SetKind(CWaveform::kindSingle);
         return FALSE;
     }

@@ -369,6 +369,25 @@ void CZant32Doc::SetOverlayWaveformLimit(int limit)
     UpdateAllViews(nullptr, HintCurrentTest);
 }
 
+// --- a new measurement ------------------------------------------------------------------
+
+CZant32Doc::SMeasurementChange CZant32Doc::TakeMeasurement(int index, const CWaveform& wf)
+{
+    SMeasurementChange change;
+    if (index < 0 || index >= GetTestCount())
+        return change;
+    CTestSetup& test = GetTest(index);
+    change.bHadResult = test.m_Result.m_bHasResult;
+    test.SetMeasuredWaveform(wf);
+    AddOverlayWaveform(test.m_wfMeasured, test.m_nTestID);
+    change.tests.push_back(index);
+    const int group = test.m_nGroupSpreadIndex;
+    if (group != -1 && group < static_cast<int>(m_Groups.size()))
+        UpdateGroupSpread(group, &change.tests);
+    RebuildBoardDatalogLines(change.tests, change.bHadResult);
+    return change;
+}
+
 // --- groups -------------------------------------------------------------------------------
 
 void CZant32Doc::UpdateAllGroupSpreads()
@@ -379,6 +398,11 @@ void CZant32Doc::UpdateAllGroupSpreads()
 }
 
 void CZant32Doc::UpdateGroupSpread(int group)
+{
+    UpdateGroupSpread(group, nullptr);
+}
+
+void CZant32Doc::UpdateGroupSpread(int group, std::vector<int>* pMoved)
 {
     if (group < 0 || group >= static_cast<int>(m_Groups.size()))
         throw std::out_of_range("group index");
@@ -397,12 +421,16 @@ void CZant32Doc::UpdateGroupSpread(int group)
         return;
     const double spread = dMax - dMin;
     const int status = m_Groups[static_cast<std::size_t>(group)].m_dSpreadLimit >= spread ? 1 : 3;
-    for (auto& t : m_Tests)
+    for (std::size_t i = 0; i < m_Tests.size(); ++i)
     {
-        if (t->m_nGroupSpreadIndex != group || !t->m_Result.m_bHasResult)
+        CTestResult& r = m_Tests[i]->m_Result;
+        if (m_Tests[i]->m_nGroupSpreadIndex != group || !r.m_bHasResult)
             continue;
-        t->m_Result.m_dSpread = spread;
-        t->m_Result.m_nSpreadStatus = status;
+        if (pMoved && (r.m_dSpread != spread || r.m_nSpreadStatus != status) &&
+            (pMoved->empty() || pMoved->front() != static_cast<int>(i)))
+            pMoved->push_back(static_cast<int>(i));
+        r.m_dSpread = spread;
+        r.m_nSpreadStatus = status;
     }
 }
 

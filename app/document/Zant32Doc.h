@@ -110,6 +110,19 @@ public:
     // The ring's capacity (0 off, 2, 5, 10, 20, 50, 5000): the oldest go first; hint 2.
     void SetOverlayWaveformLimit(int limit);
 
+    // --- a new measurement ----------------------------------------------------------------
+    // What a test's new measurement changed: the tests whose board lines were made again
+    // (the measured test first, then those of its group whose spread or spread status moved).
+    struct SMeasurementChange
+    {
+        std::vector<int> tests;
+        BOOL bHadResult = FALSE; // whether the measured test had a result before
+    };
+    // Stores wf as the measured waveform of the test at index (evaluating it), adds it to the
+    // overlay ring, updates its group's spread and the board's lines of the tests that
+    // changed. Nothing for an index outside the board.
+    SMeasurementChange TakeMeasurement(int index, const CWaveform& wf);
+
     // --- groups -------------------------------------------------------------------------
     void UpdateAllGroupSpreads();
     // Throws std::out_of_range for an index outside the groups.
@@ -232,6 +245,9 @@ public:
     std::string m_strExtraHeader;
 
 private:
+    // The spread of a group; with pMoved, the tests whose spread or spread status moved are
+    // added to it (except the one it starts with).
+    void UpdateGroupSpread(int group, std::vector<int>* pMoved);
     // Replaces the contents by a board read whole from path; the board's follow-ups after.
     void TakeBoard(CBoardContent& board, const std::string& path, int nKind, double dVersion, BOOL bMarkModified);
     // The contents as a board to write, lent out and given back by the caller.

@@ -16,6 +16,7 @@
 #include "foundation/StringTable.h"
 #include "resources/StringIds.h"
 
+#include <algorithm>
 #include <ctime>
 
 // --- end of the board ---------------------------------------------------------------------
@@ -231,9 +232,23 @@ void CZant32Doc::RebuildBoardDatalogLines(const std::vector<int>& changed, BOOL 
     if (changed.empty())
         return;
     const int first = changed.front();
+    // One walk of the board: how many tests have a result, and the line of each changed test
+    // (the line of a test follows the lines of the tests before it that have a result).
+    std::vector<int> order(changed);
+    std::sort(order.begin(), order.end());
+    std::vector<std::size_t> lineOf(order.size());
     std::size_t nWithResult = 0;
-    for (const auto& test : m_Tests)
-        nWithResult += test->m_Result.m_bHasResult ? 1 : 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < m_Tests.size(); ++i)
+    {
+        while (next < order.size() && order[next] == static_cast<int>(i))
+            lineOf[next++] = nWithResult;
+        nWithResult += m_Tests[i]->m_Result.m_bHasResult ? 1 : 0;
+    }
+    while (next < order.size())
+        lineOf[next++] = nWithResult;
+    auto lineIndex = [&](int index)
+    { return lineOf[static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), index) - order.begin())]; };
     const BOOL bHasResult = first >= 0 && first < GetTestCount() ? GetTest(first).m_Result.m_bHasResult : FALSE;
     const std::size_t nBefore = nWithResult - (bHasResult ? 1 : 0) + (bHadResult ? 1 : 0);
     if (m_BoardLines.size() != nBefore)
@@ -242,14 +257,6 @@ void CZant32Doc::RebuildBoardDatalogLines(const std::vector<int>& changed, BOOL 
         return;
     }
     const CDatalogInfo none;
-    // The line of a test follows the lines of the tests before it that have a result.
-    auto lineIndex = [this](int index)
-    {
-        std::size_t n = 0;
-        for (int i = 0; i < index; ++i)
-            n += m_Tests[static_cast<std::size_t>(i)]->m_Result.m_bHasResult ? 1 : 0;
-        return n;
-    };
     const std::size_t at = lineIndex(first);
     if (bHadResult && bHasResult)
         m_BoardLines[at] = CDatalogLine(GetTest(first), m_Groups, none);

@@ -12,6 +12,7 @@
 #include "foundation/Archive.h"
 #include "foundation/FilePath.h"
 #include "foundation/Prompt.h"
+#include "resources/StringIds.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -22,11 +23,6 @@
 
 namespace
 {
-
-enum : UINT
-{
-    IDS_SELECT_SOURCE_FOLDER = 754,
-};
 
 // A file refused by its extension: an empty board under that path.
 void OpenEmpty(CZant32Doc& doc, const std::string& path)
@@ -266,7 +262,7 @@ void CZant32Doc::BatchConvertLegacyFiles(BOOL bMoveChannels12To34, BOOL bModifyP
     // The open board goes without the question; the batch never touches the document.
     SetModifiedFlag(FALSE);
     Host().StartNewBoard(FALSE);
-    const std::string source = CFilePath::BrowseForFolder(IDS_SELECT_SOURCE_FOLDER).GetPath();
+    const std::string source = CFilePath::BrowseForFolder(IDS_SELECT_SOURCE_FOLDER_CONTAINING).GetPath();
     if (source.empty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -293,14 +293,14 @@ std::vector<CCalibrateDlg::SReadout> CCalibrateDlg::FillReadouts(const CTestSetu
     auto value = [](double v)
     {
         if (v == 1000.0)
-            return LoadStr(IDS_N501);
+            return LoadStr(IDS_UNKNOWN_VALUE);
         if (v > 400.0)
             return LoadStr(IDS_CAL_OPEN_CIRCUIT);
         return zant::Format(LoadStr(IDS_CAL_READOUT_VALUE).c_str(), v);
     };
     std::string avg;
     if (r.m_dMean == 1000.0)
-        avg = LoadStr(IDS_N501);
+        avg = LoadStr(IDS_UNKNOWN_VALUE);
     else if (r.m_dMean > 400.0)
         avg = LoadStr(IDS_CAL_OPEN_CIRCUIT);
     else

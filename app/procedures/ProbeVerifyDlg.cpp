@@ -31,7 +31,7 @@ std::string TypeName(int nType)
     case TypeGroundlessDifferential:
         return LoadStr(IDS_GROUNDLESS_DIFFERENTIAL);
     default:
-        return LoadStr(IDS_N501);
+        return LoadStr(IDS_UNKNOWN_VALUE);
     }
 }
 } // namespace

@@ -9,7 +9,7 @@
 #include "foundation/StringTable.h"
 #include "model/TestSetup.h"
 
-#include <strings.h>
+#include "platform/TextEncoding.h"
 #include <sys/stat.h>
 
 namespace
@@ -27,10 +27,7 @@ constexpr unsigned kIdCannotTest = 663;
 constexpr unsigned kIdNoHardware = 664;
 constexpr unsigned kIdDefaultServer = 377;
 
-bool EqualsNoCase(const std::string& a, const char* b)
-{
-    return ::strcasecmp(a.c_str(), b) == 0;
-}
+using zant::platform::EqualNoCaseAscii;
 
 void ReplyError(std::vector<std::string>& reply, unsigned nTextId)
 {
@@ -184,7 +181,7 @@ void CRemoteControl::ServeWithTable(const std::vector<std::string>& request, std
     const std::string& command = request.front();
     for (const TCPIPHandlerDataStruct& row : m_CommandTable)
     {
-        if (row.nTokenCount == static_cast<int>(request.size()) && EqualsNoCase(command, row.pszCommand))
+        if (row.nTokenCount == static_cast<int>(request.size()) && EqualNoCaseAscii(command, row.pszCommand))
         {
             deferred = row.nDeferred;
             (this->*row.pHandler)(request, reply, deferred);
@@ -389,9 +386,9 @@ void CRemoteControl::TcpipAutolog(const std::vector<std::string>& request, std::
                                   int& deferred)
 {
     deferred = 0;
-    if (EqualsNoCase(request[1], "True"))
+    if (EqualNoCaseAscii(request[1], "True"))
         m_station.SetAutolog(true);
-    else if (EqualsNoCase(request[1], "False"))
+    else if (EqualNoCaseAscii(request[1], "False"))
         m_station.SetAutolog(false);
     else
     {
@@ -408,7 +405,7 @@ void CRemoteControl::TcpipAutoAdvance(const std::vector<std::string>& request, s
     static const char* const kModes[] = {"Off", "On Pass", "After Test"};
     for (int nMode = 0; nMode < 3; ++nMode)
     {
-        if (EqualsNoCase(request[1], kModes[nMode]))
+        if (EqualNoCaseAscii(request[1], kModes[nMode]))
         {
             m_station.SetAutoAdvance(nMode);
             ReplyNoError(reply);

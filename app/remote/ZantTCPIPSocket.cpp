@@ -1,14 +1,6 @@
 #include "app/remote/ZantTCPIPSocket.h"
 
-namespace
-{
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-} // namespace
+#include "platform/TextEncoding.h"
 
 CZantTCPIPSocket::CZantTCPIPSocket(const char* id) : m_strID(id != nullptr ? id : "") {}
 
@@ -36,7 +28,7 @@ void CZantTCPIPSocket::SplitLine(const std::string& line, std::vector<std::strin
         std::size_t nEnd = line.find('|', nStart);
         if (nEnd == std::string::npos)
             nEnd = line.size();
-        fields.push_back(Trim(line.substr(nStart, nEnd - nStart)));
+        fields.push_back(zant::platform::Trim(line.substr(nStart, nEnd - nStart)));
         nStart = nEnd + 1;
     }
 }
@@ -50,15 +42,4 @@ std::string CZantTCPIPSocket::JoinReply(const std::string& id, const std::vector
         reply += field;
     }
     return reply;
-}
-
-std::string CZantTCPIPSocket::Trim(const std::string& text)
-{
-    std::size_t nFirst = 0;
-    std::size_t nLast = text.size();
-    while (nFirst < nLast && IsBlank(text[nFirst]))
-        ++nFirst;
-    while (nLast > nFirst && IsBlank(text[nLast - 1]))
-        --nLast;
-    return text.substr(nFirst, nLast - nFirst);
 }

@@ -25,7 +25,6 @@ public:
     static void SplitLine(const std::string& line, std::vector<std::string>& fields);
     // The reply line: id, then "|" and each field.
     static std::string JoinReply(const std::string& id, const std::vector<std::string>& fields);
-    static std::string Trim(const std::string& text);
 
     std::string m_strID; // station identifier, the first field of every reply
 

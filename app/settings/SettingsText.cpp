@@ -6,11 +6,6 @@ namespace zant::settings
 namespace
 {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 std::string Normalised(const std::string& folder)
 {
     std::string s = folder;
@@ -23,17 +18,6 @@ std::string Normalised(const std::string& folder)
 }
 
 } // namespace
-
-std::string Trim(const std::string& text)
-{
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && IsBlank(text[b]))
-        ++b;
-    while (e > b && IsBlank(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
-}
 
 std::string WithTrailingSeparator(const std::string& folder)
 {

@@ -439,7 +439,7 @@ std::string CDatalogView::GetCellText(const CDatalogLine& record, int position) 
     auto differentialFn = [&f] { return f.Int(10) == 1; };
     auto lpeFn = [&f] { return f.Int(9) == 3; };
     auto lpe2Fn = [&f] { return f.Int(51) == 1; };
-    const std::string unknown = LoadStr(IDS_N501);
+    const std::string unknown = LoadStr(IDS_UNKNOWN_VALUE);
     const std::string none;
     const UINT id = m_arrColumns[static_cast<std::size_t>(position)];
     auto crosstalkFn = [&] { return differentialFn() && f.Int(50) == 1; };
@@ -536,7 +536,7 @@ std::string CDatalogView::GetCellText(const CDatalogLine& record, int position) 
     case 64:
         if (!resultFn())
             return none;
-        return Choice(status(), {IDS_N501, IDS_PASS_306, IDS_INTERMEDIATE_765, IDS_FAIL_307}, unknown);
+        return Choice(status(), {IDS_UNKNOWN_VALUE, IDS_PASS_306, IDS_INTERMEDIATE_765, IDS_FAIL_307}, unknown);
     case 65:
         return resultFn() ? f.Text(38) : none;
     case 66:

@@ -426,7 +426,7 @@ std::string CZant32View::GetCellText(const CTestSetup& t, int position) const
     case 47:
         return result ? F("%1.2f", r.m_dDelta) : std::string();
     default:
-        return LoadStr(IDS_N501);
+        return LoadStr(IDS_UNKNOWN_VALUE);
     }
 }
 

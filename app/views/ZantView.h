@@ -27,7 +27,7 @@ public:
     // A change of the document; sender is the pane that caused it (or nullptr).
     virtual void OnUpdate(CZantView* pSender, int nHint, const CUpdateHintObject* pHint);
     // A new or opened board: the pane sets itself up for it; by default a full rebuild.
-    virtual void OnInitialUpdate() { OnUpdate(nullptr, HintRebuild, nullptr); }
+    void OnInitialUpdate() override { OnUpdate(nullptr, HintRebuild, nullptr); }
 
     // A main-window command that the pane serves while it is the active pane: TRUE when the
     // pane handled it.

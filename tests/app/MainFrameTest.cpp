@@ -147,7 +147,7 @@ TEST_F(MainFrameTest, ACommandWithoutAHandlerIsDisabled)
 
     // Auto advance and autolog tick as their state says.
     m_frame->GetCommand(32841)->trigger();
-    EXPECT_EQ(m_frame->m_nAutoAdvance, 2);
+    EXPECT_EQ(m_frame->TestLoop().m_nAutoAdvance, 2);
     EXPECT_TRUE(m_frame->GetCommand(32841)->isChecked());
     EXPECT_FALSE(m_frame->GetCommand(32839)->isChecked());
     m_frame->GetCommand(32842)->trigger();

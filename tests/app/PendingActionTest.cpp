@@ -173,7 +173,7 @@ TEST_F(PendingActionTest, ATimerTickThatFindsAnActionPendingIsDropped)
     frame->OnTimer(CMainFrame::kRemoteTimer);
     frame->OnTimer(CMainFrame::kUnattendedTimer);
     EXPECT_EQ(m_app.m_nPendingAction, PendingShowBoardDetails);
-    EXPECT_FALSE(frame->m_bTestBusy);
+    EXPECT_FALSE(frame->TestLoop().m_bTestBusy);
 
     m_app.m_nPendingAction = PendingNone;
     frame->OnTimer(CMainFrame::kRemoteTimer);
@@ -182,7 +182,7 @@ TEST_F(PendingActionTest, ATimerTickThatFindsAnActionPendingIsDropped)
     m_app.m_nPendingAction = PendingNone;
     frame->OnTimer(CMainFrame::kUnattendedTimer);
     EXPECT_EQ(m_app.m_nPendingAction, PendingRunTest);
-    EXPECT_TRUE(frame->m_bTestBusy);
+    EXPECT_TRUE(frame->TestLoop().m_bTestBusy);
     m_app.m_nPendingAction = PendingNone;
     frame->OnTimer(CMainFrame::kUnattendedTimer);
     EXPECT_EQ(m_app.m_nPendingAction, PendingNone) << "no second run while a test is busy";

@@ -57,7 +57,7 @@ TEST_F(StartupTest, StartsWithStoredSettingsAndWritesThemBackAtExit)
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->objectName(), CMainFrame::kWindowClass);
         EXPECT_EQ(frame->windowTitle(), "Untitled - Orvin VIDOZ9i");
-        EXPECT_EQ(frame->m_nAutoAdvance, 2);
+        EXPECT_EQ(frame->TestLoop().m_nAutoAdvance, 2);
         EXPECT_EQ(app.m_strStationID, "Line 4");
         EXPECT_EQ(app.m_strDateFormat, "%y/%m/%d");
         EXPECT_TRUE(app.m_bDemonstrationMode);
@@ -77,7 +77,7 @@ TEST_F(StartupTest, StartsWithStoredSettingsAndWritesThemBackAtExit)
             }
         EXPECT_EQ(frame->StatusPane(146)->text(), "No tests in list!");
         EXPECT_TRUE(frame->StatusPane(354)->text().startsWith("No TDR Found"));
-        frame->m_nAutoAdvance = 1;
+        frame->TestLoop().m_nAutoAdvance = 1;
         g_ptTestEditorDlgPos = QPoint(7, 9);
         app.ExitInstance();
     }

@@ -25,6 +25,7 @@ public:
     CZant32Doc* GetPaneDocument() const override { return m_pDoc; }
     void SetPaneDocument(CZant32Doc* pDoc) override { m_pDoc = pDoc; }
     bool IsPaneOf(const QMetaObject&) const override { return false; }
+    void OnInitialUpdate() override {}
     CZant32Doc* m_pDoc = nullptr;
     std::vector<int> m_hints;
 };

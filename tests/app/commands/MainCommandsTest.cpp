@@ -105,9 +105,9 @@ TEST_F(MainCommandsTest, RulesRunWhenAMenuOpens)
         {"two lines selected", twoLines, ID_DATALOG_EDIT_LINE, false, -1},
         {"creation order", none, ID_DATALOG_CREATION_ORDER, true, 1},
         {"creation order", none, ID_DATALOG_SERIAL_NUMBER, true, 0},
-        {"advance after test", [](CZant32Doc&, CMainFrame& f) { f.m_nAutoAdvance = 2; }, ID_DATALOG_AFTER_TEST, true, 1},
-        {"advance after test", [](CZant32Doc&, CMainFrame& f) { f.m_nAutoAdvance = 2; }, ID_DATALOG_OFF, true, 0},
-        {"unattended", [](CZant32Doc&, CMainFrame& f) { f.m_bUnattended = TRUE; }, ID_BOARD_UNATTENDED_TEST, true, -1},
+        {"advance after test", [](CZant32Doc&, CMainFrame& f) { f.TestLoop().m_nAutoAdvance = 2; }, ID_DATALOG_AFTER_TEST, true, 1},
+        {"advance after test", [](CZant32Doc&, CMainFrame& f) { f.TestLoop().m_nAutoAdvance = 2; }, ID_DATALOG_OFF, true, 0},
+        {"unattended", [](CZant32Doc&, CMainFrame& f) { f.TestLoop().m_bUnattended = TRUE; }, ID_BOARD_UNATTENDED_TEST, true, -1},
         {"any", none, ID_HELP_TOPICS, true, -1},
         {"any", none, ID_UTILITIES_PROBE_VERIFICATION, true, -1},
         {"any", none, ID_UTILITIES_CALIBRATE_ZANT, true, -1},
@@ -118,8 +118,8 @@ TEST_F(MainCommandsTest, RulesRunWhenAMenuOpens)
         m_doc->SetModifiedFlag(FALSE);
         m_doc->m_BoardLines.clear();
         m_doc->m_DatalogLines.clear();
-        m_frame->m_nAutoAdvance = 0;
-        m_frame->m_bUnattended = FALSE;
+        m_frame->TestLoop().m_nAutoAdvance = 0;
+        m_frame->TestLoop().m_bUnattended = FALSE;
         c.set(*m_doc, *m_frame);
         QAction& a = Shown(c.id);
         EXPECT_EQ(a.isEnabled(), c.bEnabled) << c.what << " " << c.id;
@@ -128,7 +128,7 @@ TEST_F(MainCommandsTest, RulesRunWhenAMenuOpens)
         else
             EXPECT_EQ(a.isChecked(), c.checked == 1) << c.what << " " << c.id;
     }
-    m_frame->m_bUnattended = FALSE;
+    m_frame->TestLoop().m_bUnattended = FALSE;
 }
 
 TEST_F(MainCommandsTest, ACommandTriggeredWhileItsRuleSaysDisabledDoesNothing)

@@ -59,7 +59,7 @@ TEST_F(TestLoopTest, OneTestIsMeasuredEvaluatedAndStoredWithItsGroupSpread)
 
     Frame().OnBoardTest();
     EXPECT_EQ(m_app.m_nPendingAction, PendingRunTest);
-    EXPECT_TRUE(Frame().m_bTestBusy);
+    EXPECT_TRUE(Frame().TestLoop().m_bTestBusy);
     RunPending();
 
     const CTestSetup& t = Doc().GetTest(0);
@@ -73,7 +73,7 @@ TEST_F(TestLoopTest, OneTestIsMeasuredEvaluatedAndStoredWithItsGroupSpread)
     EXPECT_NE(Doc().m_BoardLines[0].m_strText.find("|Line A|"), std::string::npos);
     EXPECT_EQ(m_recorder.m_nLastHint, HintCurrentTest);
     EXPECT_EQ(m_sounds.m_calls, std::vector<std::string>{"beep 1200 350"});
-    EXPECT_FALSE(Frame().m_bTestBusy);
+    EXPECT_FALSE(Frame().TestLoop().m_bTestBusy);
     EXPECT_EQ(m_app.m_nPendingAction, PendingNone);
     // The instrument was told the pass: register group 0 leaves the relays off.
     EXPECT_EQ(m_pDevice->m_byRelays, 0);
@@ -94,18 +94,18 @@ TEST_F(TestLoopTest, ATestThatCannotStartIsRefusedAtOnce)
 {
     AddTests({CouponTest("A")});
     // Busy: refused without a message.
-    Frame().m_bTestBusy = TRUE;
+    Frame().TestLoop().m_bTestBusy = TRUE;
     Frame().OnBoardTest();
     EXPECT_EQ(m_app.m_nPendingAction, PendingNone);
     EXPECT_TRUE(m_prompt.m_messages.empty());
-    Frame().m_bTestBusy = FALSE;
+    Frame().TestLoop().m_bTestBusy = FALSE;
 
     // No instrument answering: message 545 and nothing pending.
     m_pDevice->SetFault(CEmulatedInstrument::kUnplugged);
     m_pZant->IsAlive(TRUE);
     Frame().OnBoardTest();
     EXPECT_EQ(m_app.m_nPendingAction, PendingNone);
-    EXPECT_FALSE(Frame().m_bTestBusy);
+    EXPECT_FALSE(Frame().TestLoop().m_bTestBusy);
     ASSERT_EQ(m_prompt.m_messages.size(), 1u);
     EXPECT_EQ(m_prompt.m_messages[0], LoadStr(545));
     EXPECT_EQ(m_prompt.m_types[0], static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
@@ -143,7 +143,7 @@ TEST_F(TestLoopTest, TheTestCommandIsEnabledOnlyWithACurrentTestAndNoneBusy)
     AddTests({CouponTest("A")});
     Frame().UpdateIdleState();
     EXPECT_TRUE(test->isEnabled());
-    Frame().m_bTestBusy = TRUE;
+    Frame().TestLoop().m_bTestBusy = TRUE;
     Frame().UpdateIdleState();
     EXPECT_FALSE(test->isEnabled());
 }
@@ -179,29 +179,29 @@ TEST_F(TestLoopTest, WhatFollowsATestByAutoRunAndAutoAdvance)
             Doc().AddTest(t);
         }
         Doc().SelectTest(c.nCurrent);
-        Frame().m_nAutoAdvance = c.nAdvance;
+        Frame().TestLoop().m_nAutoAdvance = c.nAdvance;
         Frame().OnBoardTest();
         m_app.OnIdle();
         EXPECT_EQ(Doc().GetTest(c.nCurrent).m_Result.GetStatus(), c.bFail ? StatusFail : StatusPass);
         EXPECT_EQ(m_app.m_nPendingAction, c.nPending);
-        EXPECT_FALSE(Frame().m_bTestBusy);
+        EXPECT_FALSE(Frame().TestLoop().m_bTestBusy);
         // The chain: advance, then run again with busy set.
         if (c.nPending == PendingAdvanceAndRun)
         {
             m_app.OnIdle();
             EXPECT_EQ(Doc().m_nCurrentTest, c.nCurrent + 1);
             EXPECT_EQ(m_app.m_nPendingAction, PendingRunTest);
-            EXPECT_TRUE(Frame().m_bTestBusy);
+            EXPECT_TRUE(Frame().TestLoop().m_bTestBusy);
         }
         else if (c.nPending == PendingAdvance)
         {
             m_app.OnIdle();
             EXPECT_EQ(Doc().m_nCurrentTest, c.nCurrent == 2 ? 0 : c.nCurrent + 1);
             EXPECT_EQ(m_app.m_nPendingAction, PendingNone);
-            EXPECT_FALSE(Frame().m_bTestBusy);
+            EXPECT_FALSE(Frame().TestLoop().m_bTestBusy);
         }
         m_app.SetPendingAction(PendingNone);
-        Frame().m_bTestBusy = FALSE;
+        Frame().TestLoop().m_bTestBusy = FALSE;
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(TestLoopTest, ABoardOfAutoRunTestsRunsToItsEndAndIsCleared)
     ASSERT_FALSE(m_recorder.m_hints.empty());
     EXPECT_EQ(m_recorder.m_hints.back().nHint, HintDatalog);
     EXPECT_FALSE(m_recorder.m_hints.back().bDatalogHint);
-    EXPECT_FALSE(Frame().m_bTestBusy);
+    EXPECT_FALSE(Frame().TestLoop().m_bTestBusy);
 }
 
 TEST_F(TestLoopTest, MinimumDurationsByModelAndType)
@@ -316,7 +316,7 @@ TEST_F(TestLoopTest, AFailedMeasurementIsSaidAndKeepsThePreviousResult)
     m_sounds.m_calls.clear();
     m_app.m_bBeepOnPass = m_app.m_bBeepOnFail = TRUE;
     m_pDevice->SetFault(CEmulatedInstrument::kNoReply);
-    Frame().m_nAutoAdvance = 2;
+    Frame().TestLoop().m_nAutoAdvance = 2;
     Test();
     ASSERT_FALSE(m_prompt.m_messages.empty());
     EXPECT_EQ(m_prompt.m_messages.back(), LoadStr(517));
@@ -324,7 +324,7 @@ TEST_F(TestLoopTest, AFailedMeasurementIsSaidAndKeepsThePreviousResult)
     EXPECT_EQ(Doc().GetTest(0).m_Result.m_dMean, mean);
     EXPECT_TRUE(m_sounds.m_calls.empty());
     EXPECT_EQ(Doc().m_nCurrentTest, 0);
-    EXPECT_FALSE(Frame().m_bTestBusy);
+    EXPECT_FALSE(Frame().TestLoop().m_bTestBusy);
 }
 
 TEST_F(TestLoopTest, UnbalanceWarningAboveItsLimitOnly)
@@ -364,7 +364,7 @@ TEST_F(TestLoopTest, UnbalanceWarningAboveItsLimitOnly)
         t.m_Result.Clear();
         t.m_dDifferentialUnbalance = c.limit;
         AddTests({t, CouponTest("next")});
-        Frame().m_nAutoAdvance = 2;
+        Frame().TestLoop().m_nAutoAdvance = 2;
         Frame().m_pWaveformView->SetShowDifferential(!c.bShowSources);
         m_prompt.m_messages.clear();
         m_prompt.m_files = {file};
@@ -408,10 +408,10 @@ TEST_F(TestLoopTest, EnvelopeTestAsksForAReferenceUntilOneIsTaken)
 TEST_F(TestLoopTest, AChainOnABoardWithoutTestsStops)
 {
     m_app.SetPendingAction(PendingAdvanceAndRun);
-    Frame().m_bTestBusy = TRUE;
+    Frame().TestLoop().m_bTestBusy = TRUE;
     EXPECT_FALSE(m_app.OnIdle());
     EXPECT_EQ(m_app.m_nPendingAction, PendingNone);
-    EXPECT_FALSE(Frame().m_bTestBusy);
+    EXPECT_FALSE(Frame().TestLoop().m_bTestBusy);
 }
 
 TEST_F(TestLoopTest, DelayBeforeAutoAdvanceIsWaitedBeforeTheAdvance)
@@ -464,7 +464,7 @@ TEST_F(TestLoopTest, DemonstrationModeTakesTheWaveformOfAFile)
     Test();
     ASSERT_EQ(m_prompt.m_messages.size(), 1u);
     EXPECT_EQ(m_prompt.m_messages[0], zant::Format(LoadStr(246).c_str(), m_dir.File("none.zvf").c_str()));
-    EXPECT_FALSE(Frame().m_bTestBusy);
+    EXPECT_FALSE(Frame().TestLoop().m_bTestBusy);
 }
 
 TEST_F(TestLoopTest, ThePeriodDialogKeepsAtLeastItsMinimum)
@@ -491,14 +491,14 @@ TEST_F(TestLoopTest, ThePeriodDialogKeepsAtLeastItsMinimum)
 TEST_F(TestLoopTest, UnattendedTestingRunsAtThePeriod)
 {
     AddTests({CouponTest("A"), CouponTest("B")});
-    Frame().m_nAutoAdvance = 2;
+    Frame().TestLoop().m_nAutoAdvance = 2;
     // Cancel: the mode is on, without its timer.
     Frame().OnUnattendedTest();
-    EXPECT_TRUE(Frame().m_bUnattended);
+    EXPECT_TRUE(Frame().TestLoop().m_bUnattended);
     EXPECT_TRUE(Doc().m_bUnattended);
     EXPECT_FALSE(Frame().m_timerUnattended.isActive());
     Frame().OnUnattendedTest();
-    EXPECT_FALSE(Frame().m_bUnattended);
+    EXPECT_FALSE(Frame().TestLoop().m_bUnattended);
     EXPECT_FALSE(Doc().m_bUnattended);
 
     m_dialogs.Then(
@@ -518,12 +518,12 @@ TEST_F(TestLoopTest, UnattendedTestingRunsAtThePeriod)
     // A tick runs the current test; a tick while one is pending is dropped.
     Frame().OnTimer(CMainFrame::kUnattendedTimer);
     EXPECT_EQ(m_app.m_nPendingAction, PendingRunTest);
-    EXPECT_TRUE(Frame().m_bTestBusy);
+    EXPECT_TRUE(Frame().TestLoop().m_bTestBusy);
     m_app.SetPendingAction(PendingAdvance);
     Frame().OnTimer(CMainFrame::kUnattendedTimer);
     EXPECT_EQ(m_app.m_nPendingAction, PendingAdvance);
     m_app.SetPendingAction(PendingNone);
-    Frame().m_bTestBusy = FALSE;
+    Frame().TestLoop().m_bTestBusy = FALSE;
 
     // Through the event loop: the runs follow the ticks and advance through the board (each
     // run ends with hint 2 from the test routine).

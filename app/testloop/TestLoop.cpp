@@ -1,14 +1,10 @@
-// The test loop of the main frame: the Test command and its readiness check, the pending
-// actions that run and advance tests, the measurement (or the stored waveform of
-// demonstration mode) with its minimum duration, the evaluation and storage of the result,
-// the pass and fail signals, the unbalance warning, and the unattended mode.
-#include "app/MainFrame.h"
-#include "app/commands/CommandIds.h"
+#include "app/testloop/TestLoop.h"
 #include "app/remote/RemotePrompt.h"
+#include "app/remote/ZantRemoteStation.h"
 
 #include "app/AppSettings.h"
+#include "app/PendingAction.h"
 #include "app/SoundPlayer.h"
-#include "app/Zant32App.h"
 #include "app/dialogs/UnattendedTestPeriodDlg.h"
 #include "app/document/WaveformFile.h"
 #include "app/document/Zant32Doc.h"
@@ -16,20 +12,20 @@
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
-#include "resources/StringIds.h"
 #include "instrument/ZantHardwareStatus.h"
 #include "instrument/ZantUSB.h"
 #include "model/TestSetup.h"
 #include "model/Waveform.h"
+#include "resources/StringIds.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QTimer>
 
 #include <chrono>
 #include <ctime>
 #include <thread>
-#include <vector>
+#include <utility>
 
 namespace
 {
@@ -52,47 +48,40 @@ void SleepMs(long long ms)
 }
 } // namespace
 
-// --- commands -----------------------------------------------------------------------------
-
-void CMainFrame::InstallTestLoopCommands()
+CTestLoop::CTestLoop(SLinks links, CZant32Doc& doc, CZantRemoteStation& station, QWidget* pDialogParent,
+                     QTimer& timerUnattended)
+    : m_links(std::move(links)), m_doc(doc), m_Station(station), m_pDialogParent(pDialogParent),
+      m_timerUnattended(timerUnattended)
 {
-    SetCommandHandler(
-        ID_BOARD_TEST, [this] { OnBoardTest(); },
-        [this](QAction& a) { a.setEnabled(m_doc.GetCurrentTest() != nullptr && !m_bTestBusy); });
-    // Always enabled, never ticked: the status bar says when unattended testing runs.
-    SetCommandHandler(ID_BOARD_UNATTENDED_TEST, [this] { OnUnattendedTest(); });
 }
 
-void CMainFrame::OnBoardTest()
+// --- starting a test ----------------------------------------------------------------------
+
+void CTestLoop::OnBoardTest()
 {
     if (m_doc.GetCurrentTest() == nullptr)
         return;
     if (!CanStartTest(FALSE))
         return;
     m_bTestBusy = TRUE;
-    m_app.SetPendingAction(PendingRunTest);
+    m_links.setPendingAction(PendingRunTest);
 }
 
-void CMainFrame::StartTest()
-{
-    OnBoardTest();
-}
-
-void CMainFrame::OnRunTestMessage()
+void CTestLoop::OnRunTestMessage()
 {
     ++m_nRunTestMessages;
     if (m_doc.GetCurrentTest() != nullptr)
         OnBoardTest();
 }
 
-BOOL CMainFrame::CanStartTest(BOOL bSilent)
+BOOL CTestLoop::CanStartTest(BOOL bSilent)
 {
     if (m_bTestBusy)
         return FALSE;
-    if (m_app.m_bDemonstrationMode)
+    if (m_links.demonstrationMode())
         return TRUE;
     BOOL bReady = FALSE;
-    if (CZantUSB* pZant = m_app.GetInstrument(); pZant && pZant->IsAlive(FALSE))
+    if (CZantUSB* pZant = m_links.instrument(); pZant && pZant->IsAlive(FALSE))
     {
         const CZantHardwareStatus* pStatus = pZant->GetHardwareStatus(FALSE);
         const int model = pStatus ? pStatus->GetModel() : 0;
@@ -105,44 +94,27 @@ BOOL CMainFrame::CanStartTest(BOOL bSilent)
 
 // --- pending actions ----------------------------------------------------------------------
 
-void CMainFrame::RunPendingAction(int code)
+void CTestLoop::AdvanceToNextTest(int code)
 {
-    m_nLastPendingRun = code;
-    switch (code)
+    if (m_links.delayBeforeAutoAdvance() > 0.001)
+        SleepMs(zant::TruncToInt(m_links.delayBeforeAutoAdvance() * 1000.0));
+    m_doc.AdvanceToNextTest(0);
+    // The chain runs the test now current; a board without tests has none to run.
+    if (code == PendingAdvance || m_doc.GetCurrentTest() == nullptr)
     {
-    case PendingAdvance:
-    case PendingAdvanceAndRun:
-        if (m_app.m_dDelayBeforeAutoAdvance > 0.001)
-            SleepMs(zant::TruncToInt(m_app.m_dDelayBeforeAutoAdvance * 1000.0));
-        m_doc.AdvanceToNextTest(0);
-        // The chain runs the test now current; a board without tests has none to run.
-        if (code == PendingAdvance || m_doc.GetCurrentTest() == nullptr)
-        {
-            m_app.SetPendingAction(PendingNone);
-            m_bTestBusy = FALSE;
-        }
-        else
-        {
-            m_app.SetPendingAction(PendingRunTest);
-            m_bTestBusy = TRUE;
-        }
-        break;
-    case PendingRunTest:
-        m_app.SetPendingAction(PendingNone);
-        RunTestAndProcess();
-        break;
-    case PendingRemoteCommand:
-        m_app.SetPendingAction(PendingNone);
-        m_Station.Control().DispatchRemoteCommand();
-        break;
-    default:
-        break;
+        m_links.setPendingAction(PendingNone);
+        m_bTestBusy = FALSE;
+    }
+    else
+    {
+        m_links.setPendingAction(PendingRunTest);
+        m_bTestBusy = TRUE;
     }
 }
 
 // --- one test -----------------------------------------------------------------------------
 
-int CMainFrame::GetMinimumTestDurationMs(const std::string& modelName, int testType)
+int CTestLoop::GetMinimumTestDurationMs(const std::string& modelName, int testType)
 {
     const bool bVu2 = modelName == LoadStr(IDS_VIDOZ9I_VU2);
     switch (testType)
@@ -156,12 +128,12 @@ int CMainFrame::GetMinimumTestDurationMs(const std::string& modelName, int testT
     }
 }
 
-void CMainFrame::SetMinimumDurationsHeld(bool bHold)
+void CTestLoop::SetMinimumDurationsHeld(bool bHold)
 {
     g_bHoldMinimumDuration = bHold;
 }
 
-BOOL CMainFrame::ExecuteTest()
+BOOL CTestLoop::ExecuteTest()
 {
     // The probe verification that a due policy takes in place of the test comes with the
     // probe procedures.
@@ -170,10 +142,10 @@ BOOL CMainFrame::ExecuteTest()
     if (pTest == nullptr)
         return FALSE;
     CWaveform wf;
-    if (!m_app.m_bDemonstrationMode)
+    if (!m_links.demonstrationMode())
     {
         const auto start = std::chrono::steady_clock::now();
-        CZantUSB* pZant = m_app.GetInstrument();
+        CZantUSB* pZant = m_links.instrument();
         if (pZant == nullptr || !pZant->MeasureTest(*pTest, wf))
         {
             wf.SetKind(0);
@@ -195,9 +167,8 @@ BOOL CMainFrame::ExecuteTest()
     if (!wf.m_bValid)
         return FALSE;
 
-    const BOOL bHadResult = pTest->m_Result.m_bHasResult;
-    pTest->SetMeasuredWaveform(wf);
-    m_doc.AddOverlayWaveform(pTest->m_wfMeasured, pTest->m_nTestID);
+    // The document stores the result and makes again the lines of the tests it changed.
+    m_doc.TakeMeasurement(m_doc.m_nCurrentTest, wf);
 
     if (pTest->m_nTestMethod == MethodEnvelope && !pTest->m_wfReference.m_bValid)
     {
@@ -208,34 +179,11 @@ BOOL CMainFrame::ExecuteTest()
         else
             AskToUseAsReference(*pTest);
     }
-    // The tests whose lines change: this one, and those of its group whose spread moved.
-    std::vector<int> changed{m_doc.m_nCurrentTest};
-    const int group = pTest->m_nGroupSpreadIndex;
-    if (group != -1 && group < static_cast<int>(m_doc.m_Groups.size()))
-    {
-        struct SSpread
-        {
-            double dSpread;
-            int nStatus;
-        };
-        std::vector<SSpread> before(m_doc.m_Tests.size());
-        for (std::size_t i = 0; i < before.size(); ++i)
-            before[i] = {m_doc.m_Tests[i]->m_Result.m_dSpread, m_doc.m_Tests[i]->m_Result.m_nSpreadStatus};
-        m_doc.UpdateGroupSpread(group);
-        for (std::size_t i = 0; i < before.size(); ++i)
-        {
-            const CTestResult& r = m_doc.m_Tests[i]->m_Result;
-            if (m_doc.m_Tests[i]->m_nGroupSpreadIndex == group &&
-                (r.m_dSpread != before[i].dSpread || r.m_nSpreadStatus != before[i].nStatus))
-                changed.push_back(static_cast<int>(i));
-        }
-    }
-    m_doc.RebuildBoardDatalogLines(changed, bHadResult);
     m_doc.UpdateAllViews(nullptr, HintCurrentTest);
     return TRUE;
 }
 
-void CMainFrame::LoadDemonstrationWaveform(CTestSetup& test, CWaveform& wf)
+void CTestLoop::LoadDemonstrationWaveform(CTestSetup& test, CWaveform& wf)
 {
     wf.SetKind(0);
     wf.m_bValid = FALSE;
@@ -246,34 +194,35 @@ void CMainFrame::LoadDemonstrationWaveform(CTestSetup& test, CWaveform& wf)
     CWaveformFile::LoadDemonstrationWaveform(path, test.m_nTestType, wf);
 }
 
-void CMainFrame::BrowseWaveformFile(std::string& path)
+void CTestLoop::BrowseWaveformFile(std::string& path)
 {
     path.clear();
     std::string chosen;
-    if (CPrompt::Get().BrowseForFile(true, LoadStr(IDS_SELECT_WAVEFORM_FILE), LoadStr(IDS_ZVF), std::string(), LoadStr(IDS_ORVIN_ZANT_WAVEFORM_FILES), chosen))
+    if (CPrompt::Get().BrowseForFile(true, LoadStr(IDS_SELECT_WAVEFORM_FILE), LoadStr(IDS_ZVF), std::string(),
+                                     LoadStr(IDS_ORVIN_ZANT_WAVEFORM_FILES), chosen))
         path = chosen;
 }
 
-void CMainFrame::ShowDifferentialSources(BOOL bShow)
+void CTestLoop::ShowDifferentialSources(BOOL bShow)
 {
     // The waveform pane keeps the differential display and its cursor attachment; the panes
     // redraw from it.
-    if (m_pWaveformView)
+    if (CWaveformView* pWaveformView = m_links.waveformView ? m_links.waveformView() : nullptr)
     {
-        m_pWaveformView->SetShowDifferential(bShow);
+        pWaveformView->SetShowDifferential(bShow);
         if (!bShow)
-            m_pWaveformView->SetVCursorAttach(0);
+            pWaveformView->SetVCursorAttach(0);
     }
     m_doc.UpdateAllViews(nullptr, HintCurrentTest);
 }
 
-CTestResult* CMainFrame::GetCurrentTestResult()
+CTestResult* CTestLoop::GetCurrentTestResult()
 {
     CTestSetup* pTest = m_doc.GetCurrentTest();
     return pTest ? &pTest->m_Result : nullptr;
 }
 
-std::string CMainFrame::FormatTime(std::int64_t t, const char* format)
+std::string CTestLoop::FormatTime(std::int64_t t, const char* format)
 {
     if (format == nullptr)
         return std::string();
@@ -286,19 +235,20 @@ std::string CMainFrame::FormatTime(std::int64_t t, const char* format)
     return std::string(buffer, n);
 }
 
-void CMainFrame::SignalResult(int status)
+void CTestLoop::SignalResult(int status)
 {
     const bool bPass = status == StatusPass;
-    if (bPass ? !m_app.m_bBeepOnPass : (status != StatusFail || !m_app.m_bBeepOnFail))
+    const SSignals beeps = m_links.beeps();
+    if (bPass ? !beeps.bBeepOnPass : (status != StatusFail || !beeps.bBeepOnFail))
         return;
-    const std::string& file = bPass ? m_app.m_strBeepPassWavFile : m_app.m_strBeepFailWavFile;
+    const std::string& file = bPass ? beeps.strPassWavFile : beeps.strFailWavFile;
     if (!file.empty())
         CSoundPlayer::PlaySoundFile(file);
     else
         CSoundPlayer::Beep(bPass ? 1200 : 450, 350);
 }
 
-void CMainFrame::AskToUseAsReference(CTestSetup& test)
+void CTestLoop::AskToUseAsReference(CTestSetup& test)
 {
     if (CPrompt::Message(LoadStr(IDS_ENVELOPE_TEST_REQUIRES_A), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
     {
@@ -307,7 +257,7 @@ void CMainFrame::AskToUseAsReference(CTestSetup& test)
     }
 }
 
-void CMainFrame::RunTestAndProcess()
+void CTestLoop::RunTestAndProcess()
 {
     std::unique_ptr<CRemotePrompt> remotePrompt = m_Station.Control().RoutePromptForOwedTest();
     const BOOL bMeasured = ExecuteTest();
@@ -315,8 +265,8 @@ void CMainFrame::RunTestAndProcess()
     if (m_Station.Control().IsTestReplyOwed())
     {
         const CTestSetup* pRun = m_doc.GetCurrentTest();
-        m_Station.Control().TcpipSendTestReply(pRun ? CRemoteControl::MakeTestOutcome(m_doc.m_nCurrentTest, *pRun, bMeasured != 0)
-                                         : SRemoteTestOutcome());
+        m_Station.Control().TcpipSendTestReply(
+            pRun ? CRemoteControl::MakeTestOutcome(m_doc.m_nCurrentTest, *pRun, bMeasured != 0) : SRemoteTestOutcome());
     }
     remotePrompt.reset();
     if (m_bReferenceQuestionOwed)
@@ -331,7 +281,7 @@ void CMainFrame::RunTestAndProcess()
     {
         const int status = pTest->m_Result.GetStatus();
         SignalResult(status);
-        if (CZantUSB* pZant = m_app.GetInstrument(); pZant && !m_app.m_bDemonstrationMode)
+        if (CZantUSB* pZant = m_links.instrument(); pZant && !m_links.demonstrationMode())
             pZant->SetRegisterGroup(status == StatusPass ? 0 : 1);
         m_bTestBusy = FALSE;
 
@@ -339,18 +289,18 @@ void CMainFrame::RunTestAndProcess()
         if (pTest->m_nTestType == TypeDifferential && status == StatusPass &&
             pTest->m_Result.m_dUnbalance > pTest->m_dDifferentialUnbalance)
         {
-            const std::string text =
-                zant::Format(LoadStr(IDS_DIFFERENTIAL_TEST_UNBALANCE_WARNING).c_str(), pTest->m_dDifferentialUnbalance, pTest->m_Result.m_dUnbalance);
+            const std::string text = zant::Format(LoadStr(IDS_DIFFERENTIAL_TEST_UNBALANCE_WARNING).c_str(),
+                                                  pTest->m_dDifferentialUnbalance, pTest->m_Result.m_dUnbalance);
             bStop = CPrompt::Message(text, MB_YESNO) == IDYES;
             ShowDifferentialSources(bStop ? TRUE : FALSE);
         }
         if (!bStop)
         {
             if (pTest->m_bAutorunNextTest)
-                m_app.SetPendingAction(m_doc.m_nCurrentTest + 1 < m_doc.GetTestCount() ? PendingAdvanceAndRun
-                                                                                       : PendingAdvance);
+                m_links.setPendingAction(m_doc.m_nCurrentTest + 1 < m_doc.GetTestCount() ? PendingAdvanceAndRun
+                                                                                         : PendingAdvance);
             else if ((m_nAutoAdvance == 1 && status == StatusPass) || m_nAutoAdvance == 2)
-                m_app.SetPendingAction(PendingAdvance);
+                m_links.setPendingAction(PendingAdvance);
         }
     }
     else
@@ -359,13 +309,13 @@ void CMainFrame::RunTestAndProcess()
 
 // --- unattended testing -------------------------------------------------------------------
 
-void CMainFrame::OnUnattendedTest()
+void CTestLoop::OnUnattendedTest()
 {
     m_bUnattended = m_bUnattended ? FALSE : TRUE;
     m_doc.m_bUnattended = m_bUnattended;
     if (m_bUnattended)
     {
-        CUnattendedTestPeriodDlg dlg(this);
+        CUnattendedTestPeriodDlg dlg(m_pDialogParent);
         if (dlg.DoModal() == IDOK)
         {
             m_timerUnattended.setInterval(dlg.m_nPeriodMs);
@@ -374,4 +324,10 @@ void CMainFrame::OnUnattendedTest()
     }
     else
         m_timerUnattended.stop();
+}
+
+void CTestLoop::OnUnattendedTick()
+{
+    if (!m_bTestBusy && m_links.requestPendingAction(PendingRunTest))
+        m_bTestBusy = TRUE;
 }
