@@ -736,26 +736,12 @@ void CDatalogView::OnPanePrintPreview()
     // The preview's own print, and Ctrl+P, print this pane.
     if (m_Services.setPrintPane)
         m_Services.setPrintPane(1);
-    CAppPrinter* printer = m_Services.getPrinter ? m_Services.getPrinter() : nullptr;
-    if (!printer)
-    {
-        CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const std::unique_ptr<CListPrintout> printout = MakePrintout();
-    CPrintRoad::Preview(*printout, *printer, this);
+    CListPaneColumns::PrintOrPreview(*MakePrintout(), m_Services, this, true);
 }
 
 void CDatalogView::PrintDirect()
 {
-    CAppPrinter* printer = m_Services.getPrinter ? m_Services.getPrinter() : nullptr;
-    if (!printer)
-    {
-        CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const std::unique_ptr<CListPrintout> printout = MakePrintout();
-    CPrintRoad::Print(*printout, *printer);
+    CListPaneColumns::PrintOrPreview(*MakePrintout(), m_Services, this, false);
 }
 
 std::unique_ptr<CListPrintout> CDatalogView::MakePrintout() const

@@ -4,10 +4,13 @@
 #include "app/QtText.h"
 #include "app/commands/CommandIds.h"
 #include "app/document/Zant32Doc.h"
+#include "app/printing/AppPrinter.h"
 #include "app/printing/ExtendedPrintInformation.h"
+#include "app/printing/PrintRoad.h"
 #include "app/views/ColumnManipulator.h"
 #include "foundation/FileVersionInfo.h"
 #include "foundation/Numbers.h"
+#include "foundation/Prompt.h"
 #include "foundation/RegWrap.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/OrvinListCtrl.h"
@@ -177,4 +180,19 @@ void CListPaneColumns::MenuBuilder::AutoAdvance()
 void CListPaneColumns::MenuBuilder::Separator()
 {
     m_menu.addSeparator();
+}
+
+void CListPaneColumns::PrintOrPreview(CListPrintout& printout, const SPaneServices& services, QWidget* pParent,
+                                      bool bPreview)
+{
+    CAppPrinter* printer = services.getPrinter ? services.getPrinter() : nullptr;
+    if (!printer)
+    {
+        CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (bPreview)
+        CPrintRoad::Preview(printout, *printer, pParent);
+    else
+        CPrintRoad::Print(printout, *printer);
 }

@@ -46,6 +46,11 @@ public:
                                 const std::vector<UINT>& columns, const CExtendedPrintInformation& options,
                                 const SPaneServices& services, const CZant32Doc* doc);
 
+    // Prints the printout on the application's printer, or previews it (the preview's own Print
+    // prints it directly); without a printer, message 811.
+    static void PrintOrPreview(CListPrintout& printout, const SPaneServices& services, QWidget* pParent,
+                               bool bPreview);
+
     // Fills a context menu: the pane's own items and the main window's commands.
     class MenuBuilder
     {
