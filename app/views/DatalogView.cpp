@@ -234,11 +234,16 @@ void CDatalogView::UpdateRowOrder()
     if (doc && m_nSortOrder == SortBySerial)
     {
         SortRowsBySerial(doc->m_DatalogLines, doc->GetTestCount(), m_arrRowOrder);
+        m_nCreationOrderRows = 0;
         return;
     }
-    // Resized in place (appended records do not move the others), then row r is record r.
-    m_arrRowOrder.resize(static_cast<std::size_t>(n));
-    std::iota(m_arrRowOrder.begin(), m_arrRowOrder.end(), 0);
+    // Row r is record r. Appended records do not move the others, so only the rows past the
+    // ones already in creation order are made.
+    const std::size_t rows = static_cast<std::size_t>(n);
+    const std::size_t kept = std::min({m_nCreationOrderRows, m_arrRowOrder.size(), rows});
+    m_arrRowOrder.resize(rows);
+    std::iota(m_arrRowOrder.begin() + static_cast<std::ptrdiff_t>(kept), m_arrRowOrder.end(), static_cast<int>(kept));
+    m_nCreationOrderRows = rows;
 }
 
 void CDatalogView::SortRowsBySerial(const std::vector<CDatalogLine>& lines, int nTests, std::vector<int>& order)

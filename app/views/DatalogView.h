@@ -81,5 +81,8 @@ private:
     int WaitingCount() const;
     QPixmap RowImage(int picture, bool bWaiting) const;
 
+    // The leading entries of m_arrRowOrder that UpdateRowOrder made in creation order: an
+    // appended board adds its rows without the others being made again.
+    std::size_t m_nCreationOrderRows = 0;
     mutable std::array<QPixmap, 16> m_WaitingImages; // status picture with the overlay, made once
 };
