@@ -552,7 +552,10 @@ int CDatalogFile::ReadLines(std::vector<CDatalogLine>& lines)
         return static_cast<int>(lines.size());
     const int count = CountLines();
     const std::size_t oldSize = lines.size();
-    lines.reserve(oldSize + static_cast<std::size_t>(count));
+    // With room for the boards logged after the file is opened: the first of them does not
+    // move every record read (a million of them take tens of milliseconds to move).
+    const std::size_t total = oldSize + static_cast<std::size_t>(count);
+    lines.reserve(total + total / 16 + 64);
     CLineScanner scan(GetFilePath());
     std::string_view line;
     if (scan.Next(line) && scan.Next(line))

@@ -23,7 +23,12 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -31,6 +36,33 @@
 
 namespace
 {
+
+// The width a line takes in a list, its tabs at the stops the list draws them at.
+int LineWidth(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? static_cast<int>(std::ceil(line.naturalTextWidth())) : 0;
+}
+
+// The list never narrower than its longest line (with the item margins, the frame and a
+// vertical scroll bar), so no text is cut; it only grows.
+void FitWidthToLines(QListWidget& list)
+{
+    int widest = 0;
+    for (int i = 0; i < list.count(); ++i)
+        widest = std::max(widest, LineWidth(list.item(i)->text(), list.font()));
+    const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1) +
+                        2 * list.frameWidth() + list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    if (widest + margins > list.minimumWidth())
+        list.setMinimumWidth(widest + margins);
+}
+
 double Deviation(double mean, double nominal)
 {
     return (mean - nominal) / nominal * 100.0;
@@ -108,21 +140,24 @@ void CCalibrateDlg::ShowResults()
         QRadioButton* pRadio;
         QLabel* pIcon;
         UINT nFormat;
-        int nNumber;
+        int nNumber12; // the number in the text on pair Ch1/Ch2 and on pair Ch3/Ch4
+        int nNumber34;
         UINT nPlain;
     };
     const SSelector selectors[3] = {
-        {&m_testA, m_pSelA, m_pIconA, IDS_CAL_SELECTOR_CH, b12 ? 1 : 3, b12 ? IDS_CAL_CH1 : IDS_CAL_CH3},
-        {&m_testB, m_pSelB, m_pIconB, IDS_CAL_SELECTOR_CH, b12 ? 2 : 4, b12 ? IDS_CAL_CH2 : IDS_CAL_CH4},
-        {&m_testPair, m_pSelPair, m_pIconPair, IDS_CAL_SELECTOR_COM, b12 ? 12 : 34,
-         b12 ? IDS_CAL_COM12 : IDS_CAL_COM34}};
+        {&m_testA, m_pSelA, m_pIconA, IDS_CAL_SELECTOR_CH, 1, 3, b12 ? IDS_CAL_CH1 : IDS_CAL_CH3},
+        {&m_testB, m_pSelB, m_pIconB, IDS_CAL_SELECTOR_CH, 2, 4, b12 ? IDS_CAL_CH2 : IDS_CAL_CH4},
+        {&m_testPair, m_pSelPair, m_pIconPair, IDS_CAL_SELECTOR_COM, 12, 34, b12 ? IDS_CAL_COM12 : IDS_CAL_COM34}};
     for (const SSelector& s : selectors)
     {
         const CTestResult& r = s.pTest->m_Result;
         const bool bHas = r.m_bHasResult != FALSE;
+        // A result is named by the channels it was measured on: after the last row of a pair
+        // the selectors already stand for the other pair, but still show that row's results.
+        const bool bMeasured12 = (s.pTest->m_nChannelSetup & 3) != 0;
         if (bHas)
-            s.pRadio->setText(ToQt(zant::Format(LoadStr(s.nFormat).c_str(), s.nNumber, r.m_dMean,
-                                                LoadStr(IDS_OHMS).c_str(),
+            s.pRadio->setText(ToQt(zant::Format(LoadStr(s.nFormat).c_str(), bMeasured12 ? s.nNumber12 : s.nNumber34,
+                                                r.m_dMean, LoadStr(IDS_OHMS).c_str(),
                                                 Deviation(r.m_dMean, s.pTest->m_dNominalZ))));
         else
             s.pRadio->setText(ToQt(LoadStr(s.nPlain)));
@@ -327,6 +362,7 @@ void CCalibrateDlg::ShowNailList(int mask)
     for (const CCalNail& n : pt->m_Nails)
         lines << ToQt(zant::Format(LoadStr(IDS_CAL_NAIL_LINE).c_str(), n.dZ, n.dVsrc, n.dVDUT));
     m_pNailList->addItems(lines);
+    FitWidthToLines(*m_pNailList);
 }
 
 void CCalibrateDlg::ShowRelayCounts()

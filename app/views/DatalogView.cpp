@@ -5,10 +5,7 @@
 #include "app/document/DatalogLine.h"
 #include "app/document/DatalogUpdateHint.h"
 #include "app/document/Zant32Doc.h"
-#include "app/printing/AppPrinter.h"
 #include "app/printing/ListPrintout.h"
-#include "app/printing/PrintRoad.h"
-#include "app/views/ColumnManipulator.h"
 #include "app/views/ListPaneColumns.h"
 #include "app/views/PropertiesPage.h"
 #include "app/views/PropertiesSheet.h"
@@ -91,21 +88,30 @@ int FirstFree(std::vector<int>& next, int p)
 
 } // namespace
 
+namespace
+{
+
+constexpr CListPane::SListPaneKind kDatalogPane = {CDatalogView::kListId,
+                                                   CDatalogView::kColumnsSubkey,
+                                                   CDatalogView::kWidthsSubkey,
+                                                   TRUE,
+                                                   715,
+                                                   716,
+                                                   ID_DATALOG_SELECT_COLUMNS,
+                                                   1};
+
+} // namespace
+
 CDatalogView::CDatalogView(SPaneServices services, QWidget* parent)
-    : CZantView(parent), m_Services(std::move(services))
+    : CListPane(kDatalogPane, std::move(services), parent)
 {
     setObjectName("DatalogView");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pList = new COrvinListCtrl(this);
-    m_pList->setObjectName(QString::number(kListId));
-    CListPaneColumns::SetUpList(*m_pList, m_Services);
     layout->addWidget(m_pList);
 
     COrvinListModel& model = m_pList->ListModel();
     model.SetSelectableRows(0);
-    model.SetCellSource([this](int row, int column) { return ToQt(GetRowText(row, column)); });
-    model.SetTextSource([this](int row, int column) { return GetRowText(row, column); });
     model.SetPictureSource(
         [this](int row) -> QVariant
         {
@@ -118,22 +124,6 @@ CDatalogView::CDatalogView(SPaneServices services, QWidget* parent)
             const int picture = GetRowPicture(row);
             return RowImage(bWaiting ? picture : std::max(picture, 0), bWaiting);
         });
-    connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &CDatalogView::OnSelectionChanged);
-    m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { OnContextMenu(m_pList->viewport()->mapToGlobal(pos)); });
-}
-
-CDatalogView::~CDatalogView()
-{
-    if (m_bInitialised)
-        SaveColumnWidths();
-}
-
-void CDatalogView::paintEvent(QPaintEvent*)
-{
-    // The list covers the pane.
 }
 
 int CDatalogView::FileCount() const
@@ -170,7 +160,7 @@ QPixmap CDatalogView::RowImage(int picture, bool bWaiting) const
 
 void CDatalogView::OnInitialUpdate()
 {
-    CListPaneColumns::ReadColumnIds(kColumnsSubkey, m_arrColumns, TRUE);
+    ReadColumns();
     UpdateRowOrder();
     CZantView::OnInitialUpdate();
     m_bInitialised = TRUE;
@@ -224,21 +214,10 @@ void CDatalogView::FullRebuild()
 {
     if (m_bInitialised)
         SaveColumnWidths();
-    m_arrBuiltColumns = m_arrColumns;
-    CListPaneColumns::BuildColumns(*m_pList, m_arrBuiltColumns, kWidthsSubkey, kMinColumnWidth, m_Services);
+    RebuildColumns();
     UpdateRowOrder();
     ReloadRows();
     ApplyColours();
-}
-
-void CDatalogView::SaveColumnWidths()
-{
-    CListPaneColumns::SaveWidths(*m_pList, m_arrBuiltColumns, kWidthsSubkey, m_SavedWidths);
-}
-
-void CDatalogView::ApplyColours()
-{
-    CListPaneColumns::ApplyColours(*m_pList, m_Services, 715, 716);
 }
 
 void CDatalogView::ScrollToEnd()
@@ -255,11 +234,16 @@ void CDatalogView::UpdateRowOrder()
     if (doc && m_nSortOrder == SortBySerial)
     {
         SortRowsBySerial(doc->m_DatalogLines, doc->GetTestCount(), m_arrRowOrder);
+        m_nCreationOrderRows = 0;
         return;
     }
-    // Resized in place (appended records do not move the others), then row r is record r.
-    m_arrRowOrder.resize(static_cast<std::size_t>(n));
-    std::iota(m_arrRowOrder.begin(), m_arrRowOrder.end(), 0);
+    // Row r is record r. Appended records do not move the others, so only the rows past the
+    // ones already in creation order are made.
+    const std::size_t rows = static_cast<std::size_t>(n);
+    const std::size_t kept = std::min({m_nCreationOrderRows, m_arrRowOrder.size(), rows});
+    m_arrRowOrder.resize(rows);
+    std::iota(m_arrRowOrder.begin() + static_cast<std::ptrdiff_t>(kept), m_arrRowOrder.end(), static_cast<int>(kept));
+    m_nCreationOrderRows = rows;
 }
 
 void CDatalogView::SortRowsBySerial(const std::vector<CDatalogLine>& lines, int nTests, std::vector<int>& order)
@@ -342,35 +326,24 @@ void CDatalogView::UpdatePendingRows()
 void CDatalogView::ShowDocumentSelection()
 {
     CZant32Doc* doc = GetDocument();
-    COrvinListModel& model = m_pList->ListModel();
-    const int columns = model.columnCount();
     QItemSelection selection;
-    if (doc && columns > 0)
+    if (doc)
     {
         const int n = std::min(FileCount(), static_cast<int>(m_arrRowOrder.size()));
-        int runStart = -1;
-        for (int r = 0; r <= n; ++r)
-        {
-            const bool selected =
-                r < n && doc->m_DatalogLines[static_cast<std::size_t>(m_arrRowOrder[static_cast<std::size_t>(r)])].m_bSelected;
-            if (selected && runStart < 0)
-                runStart = r;
-            else if (!selected && runStart >= 0)
-            {
-                selection.append(QItemSelectionRange(model.index(runStart, 0), model.index(r - 1, columns - 1)));
-                runStart = -1;
-            }
-        }
+        selection = RowRuns(n,
+                            [this, doc](int r)
+                            {
+                                return doc->m_DatalogLines[static_cast<std::size_t>(m_arrRowOrder[static_cast<std::size_t>(r)])]
+                                           .m_bSelected != 0;
+                            });
     }
-    m_bShowingSelection = true;
-    m_pList->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    m_bShowingSelection = false;
+    ShowSelection(selection);
 }
 
 void CDatalogView::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     CZant32Doc* doc = GetDocument();
-    if (m_bShowingSelection || !doc)
+    if (!doc)
         return;
     const int n = std::min(FileCount(), static_cast<int>(m_arrRowOrder.size()));
     auto apply = [&](const QItemSelection& ranges, BOOL bSelected)
@@ -560,14 +533,6 @@ std::string CDatalogView::GetCellText(const CDatalogLine& record, int position) 
 
 // --- commands -------------------------------------------------------------------------------
 
-void CDatalogView::SelectColumns()
-{
-    const ColumnCaptions captions = m_Services.getCaptions ? m_Services.getCaptions() : ColumnCaptions();
-    CColumnManipulator(captions).RunColumnChooser(m_arrColumns, CColumnManipulator::ModeDatalog, this);
-    CListPaneColumns::WriteColumnIds(kColumnsSubkey, m_arrColumns);
-    OnUpdate(nullptr, HintRebuild, nullptr);
-}
-
 bool CDatalogView::OnUpdateDeleteBoards() const
 {
     return GetDocument() && GetDocument()->GetSelectedDatalogLineCount() > 0;
@@ -659,40 +624,6 @@ void CDatalogView::OnProperties()
     sheet.DoModal();
 }
 
-bool CDatalogView::OnCommand(unsigned nId)
-{
-    switch (nId)
-    {
-    case ID_BOARD_DELETE:
-        OnDeleteBoards();
-        return true;
-    case ID_DATALOG_SELECT_COLUMNS:
-        SelectColumns();
-        return true;
-    case ID_PANE_PROPERTIES:
-        OnProperties();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CDatalogView::OnUpdateCommand(unsigned nId, bool& bEnabled) const
-{
-    switch (nId)
-    {
-    case ID_BOARD_DELETE:
-        bEnabled = OnUpdateDeleteBoards();
-        return true;
-    case ID_DATALOG_SELECT_COLUMNS:
-    case ID_PANE_PROPERTIES:
-        bEnabled = true;
-        return true;
-    default:
-        return false;
-    }
-}
-
 QMenu* CDatalogView::CreateContextMenu()
 {
     auto* menu = new QMenu(this);
@@ -706,42 +637,8 @@ QMenu* CDatalogView::CreateContextMenu()
     build.Separator();
     build.Frame(ID_DATALOG_EXPORT_AS_CSV);
     build.Separator();
-    build.Pane(ID_PANE_PRINT, [this] { OnPanePrint(); });
-    build.Pane(ID_PANE_PRINT_PREVIEW, [this] { OnPanePrintPreview(); });
-    build.Frame(ID_FILE_PRINT_SETUP);
-    build.Separator();
-    build.Pane(ID_DATALOG_SELECT_COLUMNS, [this] { SelectColumns(); });
-    build.Pane(ID_PANE_PROPERTIES, [this] { OnProperties(); });
+    AddPrintAndColumnItems(build);
     return menu;
-}
-
-void CDatalogView::OnContextMenu(const QPoint& globalPos)
-{
-    if (m_Services.updateCommands)
-        m_Services.updateCommands();
-    QMenu* menu = CreateContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
-}
-
-void CDatalogView::OnPanePrint()
-{
-    m_PrintInfo.Reset();
-    PrintDirect();
-}
-
-void CDatalogView::OnPanePrintPreview()
-{
-    m_PrintInfo.Reset();
-    // The preview's own print, and Ctrl+P, print this pane.
-    if (m_Services.setPrintPane)
-        m_Services.setPrintPane(1);
-    CListPaneColumns::PrintOrPreview(*MakePrintout(), m_Services, this, true);
-}
-
-void CDatalogView::PrintDirect()
-{
-    CListPaneColumns::PrintOrPreview(*MakePrintout(), m_Services, this, false);
 }
 
 std::unique_ptr<CListPrintout> CDatalogView::MakePrintout() const

@@ -5,32 +5,23 @@
 // its record's fields when drawn, so a datalog of a million records costs nothing until shown.
 // The records' selected flags are the truth; the pane deletes whole boards from the file
 // (administrator), exports its rows as CSV and shows the file's properties.
-#include "app/printing/ExtendedPrintInformation.h"
-#include "app/views/PaneServices.h"
-#include "app/views/ZantView.h"
-#include "foundation/Types.h"
+#include "app/views/ListPane.h"
 
-#include <QItemSelection>
 #include <QPixmap>
 
 #include <array>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CDatalogLine;
-class CListPrintout;
-class COrvinListCtrl;
-class QMenu;
 
-class CDatalogView : public CZantView
+class CDatalogView : public CListPane
 {
     Q_OBJECT
 public:
     static constexpr int kListId = 117;
     static constexpr int kWaitingOverlay = 5; // the picture of overlay image 1
-    static constexpr int kMinColumnWidth = 15;
     static constexpr const char* kColumnsSubkey = "DatalogColumns";
     static constexpr const char* kWidthsSubkey = "DatalogColumnWidths";
 
@@ -41,19 +32,16 @@ public:
     };
 
     explicit CDatalogView(SPaneServices services = {}, QWidget* parent = nullptr);
-    ~CDatalogView() override; // saves the column widths
 
     void OnInitialUpdate() override;
     void OnUpdate(CZantView* pSender, int nHint, const CUpdateHintObject* pHint) override;
-    bool OnCommand(unsigned nId) override;
-    bool OnUpdateCommand(unsigned nId, bool& bEnabled) const override;
 
     // The text of the cell of record at column position (column id m_arrColumns[position]).
     std::string GetCellText(const CDatalogLine& record, int position) const;
     // What row r shows: its record (nullptr for "* End *"), the text at a column position,
     // the status picture (-1: none) and whether it is a waiting record.
     const CDatalogLine* GetRowRecord(int row, bool* pbWaiting = nullptr) const;
-    std::string GetRowText(int row, int position) const;
+    std::string GetRowText(int row, int position) const override;
     int GetRowPicture(int row) const;
 
     // m_arrRowOrder with one entry per file record, in the order of m_nSortOrder.
@@ -63,56 +51,38 @@ public:
     // its index + nTests, chained; then the first unplaced one of the key again.
     static void SortRowsBySerial(const std::vector<CDatalogLine>& lines, int nTests, std::vector<int>& order);
 
-    // The column chooser; the ids are stored whatever it ends with, then the pane rebuilds.
-    void SelectColumns();
     // Deletes the boards of the selected records from the file (administrator, question 238).
     void OnDeleteBoards();
     bool OnUpdateDeleteBoards() const;
+    void OnPaneDelete() override { OnDeleteBoards(); }
+    bool OnUpdatePaneDelete() const override { return OnUpdateDeleteBoards(); }
     // The rows but "* End *" into a CSV file the user picks.
     void ExportCSV();
-    void OnProperties();
+    void OnProperties() override;
     // The pane's context menu (menu 103), owned by the caller.
-    QMenu* CreateContextMenu();
-    void OnContextMenu(const QPoint& globalPos);
+    QMenu* CreateContextMenu() override;
 
-    // The pane's own Print and Print Preview: every item, no comment. PrintDirect prints with
-    // the options as they are (the Print dialog's and Ctrl+P's road).
-    void OnPanePrint();
-    void OnPanePrintPreview();
-    void PrintDirect();
     // The printout of the pane with its present options.
-    std::unique_ptr<CListPrintout> MakePrintout() const;
-
-    COrvinListCtrl* List() const { return m_pList; }
+    std::unique_ptr<CListPrintout> MakePrintout() const override;
 
     int m_nSortOrder = SortCreationOrder; // written by the main window's Sort commands
-    std::vector<UINT> m_arrColumns;       // the shown column ids in display order
-    BOOL m_bInitialised = FALSE;
-    CExtendedPrintInformation m_PrintInfo;
     int m_nShownPendingLines = 0;    // waiting records the list has rows for
     std::vector<int> m_arrRowOrder;  // row r < n shows file record m_arrRowOrder[r]
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void FullRebuild();
     void ReloadRows();
     void UpdatePendingRows();
-    void SaveColumnWidths();
-    void ApplyColours();
     void ScrollToEnd();
     // The list's selection from the records' flags.
     void ShowDocumentSelection();
-    void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     int FileCount() const;
     int WaitingCount() const;
     QPixmap RowImage(int picture, bool bWaiting) const;
 
-    SPaneServices m_Services;
-    COrvinListCtrl* m_pList = nullptr;
-    std::vector<UINT> m_arrBuiltColumns;
-    std::vector<std::pair<UINT, int>> m_SavedWidths; // what SaveColumnWidths wrote last
-    bool m_bShowingSelection = false;
+    // The leading entries of m_arrRowOrder that UpdateRowOrder made in creation order: an
+    // appended board adds its rows without the others being made again.
+    std::size_t m_nCreationOrderRows = 0;
     mutable std::array<QPixmap, 16> m_WaitingImages; // status picture with the overlay, made once
 };

@@ -5,12 +5,8 @@
 #include "app/QtText.h"
 #include "app/commands/CommandIds.h"
 #include "app/document/Zant32Doc.h"
-#include "app/printing/AppPrinter.h"
 #include "app/printing/ListPrintout.h"
-#include "app/printing/PrintRoad.h"
-#include "app/views/ColumnManipulator.h"
 #include "app/views/DisplayTab.h"
-#include "app/views/ListPaneColumns.h"
 #include "app/views/PropertiesPage.h"
 #include "app/views/PropertiesSheet.h"
 #include "app/images/StatusImageList.h"
@@ -44,16 +40,27 @@ std::string WithUnit(const CTestSetup& t, double value)
 
 } // namespace
 
+namespace
+{
+
+constexpr CListPane::SListPaneKind kTestListPane = {CZant32View::kListId,
+                                                    CZant32View::kColumnsSubkey,
+                                                    CZant32View::kWidthsSubkey,
+                                                    FALSE,
+                                                    713,
+                                                    714,
+                                                    ID_TESTLIST_SELECT_COLUMNS,
+                                                    2};
+
+} // namespace
+
 CZant32View::CZant32View(SPaneServices services, QWidget* parent)
-    : CZantView(parent), m_Services(std::move(services))
+    : CListPane(kTestListPane, std::move(services), parent)
 {
     setObjectName("Zant32View");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_pTab = new CDisplayTab(this);
-    m_pList = new COrvinListCtrl(m_pTab);
-    m_pList->setObjectName(QString::number(kListId));
-    CListPaneColumns::SetUpList(*m_pList, m_Services);
     if (m_Services.pFont)
         m_pTab->setFont(*m_Services.pFont);
     QIcon tabIcon;
@@ -62,10 +69,7 @@ CZant32View::CZant32View(SPaneServices services, QWidget* parent)
     m_pTab->addTab(m_pList, tabIcon, QString());
     layout->addWidget(m_pTab);
 
-    COrvinListModel& model = m_pList->ListModel();
-    model.SetCellSource([this](int row, int column) { return ToQt(GetRowText(row, column)); });
-    model.SetTextSource([this](int row, int column) { return GetRowText(row, column); });
-    model.SetPictureSource(
+    m_pList->ListModel().SetPictureSource(
         [this](int row) -> QVariant
         {
             const int picture = GetRowPicture(row);
@@ -73,24 +77,8 @@ CZant32View::CZant32View(SPaneServices services, QWidget* parent)
                 return QVariant();
             return m_Services.pImageList->GetImage(picture);
         });
-    connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &CZant32View::OnSelectionChanged);
     // A double click starts the test once; the Enter key is the main window's Test command.
     connect(m_pList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { OnDblClk(index.row()); });
-    m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { OnContextMenu(m_pList->viewport()->mapToGlobal(pos)); });
-}
-
-CZant32View::~CZant32View()
-{
-    if (m_bInitialised)
-        SaveColumnWidths();
-}
-
-void CZant32View::paintEvent(QPaintEvent*)
-{
-    // The tab and its list cover the pane.
 }
 
 int CZant32View::TestCount() const
@@ -105,7 +93,7 @@ void CZant32View::OnInitialUpdate()
     if (m_Services.pImageList)
         m_pTab->setTabIcon(0, m_Services.pImageList->GetIcon(kTabPicture));
     m_pTab->setCurrentIndex(0);
-    CListPaneColumns::ReadColumnIds(kColumnsSubkey, m_arrColumns, FALSE);
+    ReadColumns();
     // The first rebuild reads the stored widths without writing the defaults over them.
     CZantView::OnInitialUpdate();
     m_bInitialised = TRUE;
@@ -159,17 +147,6 @@ void CZant32View::FullRebuild()
     doc->SetInstrumentChannelsForCurrentTest();
 }
 
-void CZant32View::RebuildColumns()
-{
-    m_arrBuiltColumns = m_arrColumns;
-    CListPaneColumns::BuildColumns(*m_pList, m_arrBuiltColumns, kWidthsSubkey, kMinColumnWidth, m_Services);
-}
-
-void CZant32View::SaveColumnWidths()
-{
-    CListPaneColumns::SaveWidths(*m_pList, m_arrBuiltColumns, kWidthsSubkey, m_SavedWidths);
-}
-
 void CZant32View::ReloadRows()
 {
     m_bShowingSelection = true;
@@ -178,11 +155,6 @@ void CZant32View::ReloadRows()
     m_pList->setUpdatesEnabled(true);
     m_bShowingSelection = false;
     ShowDocumentSelection();
-}
-
-void CZant32View::ApplyColours()
-{
-    CListPaneColumns::ApplyColours(*m_pList, m_Services, 713, 714);
 }
 
 void CZant32View::ShowDocumentSelection()
@@ -194,36 +166,19 @@ void CZant32View::ShowDocumentSelection()
     QItemSelection selection;
     if (doc && columns > 0)
     {
-        int runStart = -1;
-        auto close = [&](int end)
-        {
-            if (runStart >= 0)
-                selection.select(model.index(runStart, 0), model.index(end - 1, columns - 1));
-            runStart = -1;
-        };
-        for (int i = 0; i < n; ++i)
-        {
-            if (doc->m_Tests[static_cast<std::size_t>(i)]->m_bSelected)
-            {
-                if (runStart < 0)
-                    runStart = i;
-            }
-            else
-                close(i);
-        }
-        close(n);
+        selection = RowRuns(n, [doc](int i) { return doc->m_Tests[static_cast<std::size_t>(i)]->m_bSelected != 0; });
         if (doc->m_nCurrentTest == -1 && n < model.rowCount())
             selection.select(model.index(n, 0), model.index(n, columns - 1));
     }
-    m_bShowingSelection = true;
-    m_pList->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    ShowSelection(selection);
     if (doc)
     {
         const int current = doc->m_nCurrentTest >= 0 && doc->m_nCurrentTest < n ? doc->m_nCurrentTest : n;
+        m_bShowingSelection = true;
         if (current < model.rowCount())
             m_pList->selectionModel()->setCurrentIndex(model.index(current, 0), QItemSelectionModel::NoUpdate);
+        m_bShowingSelection = false;
     }
-    m_bShowingSelection = false;
 }
 
 // --- selection ------------------------------------------------------------------------------
@@ -231,7 +186,7 @@ void CZant32View::ShowDocumentSelection()
 void CZant32View::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     CZant32Doc* doc = GetDocument();
-    if (m_bShowingSelection || !doc)
+    if (!doc)
         return;
     const int n = TestCount();
     auto rows = [](const QItemSelection& s)
@@ -432,14 +387,6 @@ std::string CZant32View::GetCellText(const CTestSetup& t, int position) const
 
 // --- commands -------------------------------------------------------------------------------
 
-void CZant32View::SelectColumns()
-{
-    const ColumnCaptions captions = m_Services.getCaptions ? m_Services.getCaptions() : ColumnCaptions();
-    CColumnManipulator(captions).RunColumnChooser(m_arrColumns, CColumnManipulator::ModeTestList, this);
-    CListPaneColumns::WriteColumnIds(kColumnsSubkey, m_arrColumns);
-    OnUpdate(nullptr, HintRebuild, nullptr);
-}
-
 bool CZant32View::OnUpdateBoardDelete() const
 {
     return GetDocument() && GetDocument()->GetSelectedTestCount() > 0;
@@ -480,40 +427,6 @@ void CZant32View::OnProperties()
     sheet.DoModal();
 }
 
-bool CZant32View::OnCommand(unsigned nId)
-{
-    switch (nId)
-    {
-    case ID_BOARD_DELETE:
-        OnBoardDelete();
-        return true;
-    case ID_TESTLIST_SELECT_COLUMNS:
-        SelectColumns();
-        return true;
-    case ID_PANE_PROPERTIES:
-        OnProperties();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CZant32View::OnUpdateCommand(unsigned nId, bool& bEnabled) const
-{
-    switch (nId)
-    {
-    case ID_BOARD_DELETE:
-        bEnabled = OnUpdateBoardDelete();
-        return true;
-    case ID_TESTLIST_SELECT_COLUMNS:
-    case ID_PANE_PROPERTIES:
-        bEnabled = true;
-        return true;
-    default:
-        return false;
-    }
-}
-
 QMenu* CZant32View::CreateContextMenu()
 {
     auto* menu = new QMenu(this);
@@ -532,42 +445,8 @@ QMenu* CZant32View::CreateContextMenu()
     build.Separator();
     build.Frame(ID_BOARD_CLEAR_ALL_WAVEFORMS);
     build.Separator();
-    build.Pane(ID_PANE_PRINT, [this] { OnPanePrint(); });
-    build.Pane(ID_PANE_PRINT_PREVIEW, [this] { OnPanePrintPreview(); });
-    build.Frame(ID_FILE_PRINT_SETUP);
-    build.Separator();
-    build.Pane(ID_TESTLIST_SELECT_COLUMNS, [this] { SelectColumns(); });
-    build.Pane(ID_PANE_PROPERTIES, [this] { OnProperties(); });
+    AddPrintAndColumnItems(build);
     return menu;
-}
-
-void CZant32View::OnContextMenu(const QPoint& globalPos)
-{
-    if (m_Services.updateCommands)
-        m_Services.updateCommands();
-    QMenu* menu = CreateContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
-}
-
-void CZant32View::OnPanePrint()
-{
-    m_PrintInfo.Reset();
-    PrintDirect();
-}
-
-void CZant32View::OnPanePrintPreview()
-{
-    m_PrintInfo.Reset();
-    // The preview's own print, and Ctrl+P, print this pane.
-    if (m_Services.setPrintPane)
-        m_Services.setPrintPane(2);
-    CListPaneColumns::PrintOrPreview(*MakePrintout(), m_Services, this, true);
-}
-
-void CZant32View::PrintDirect()
-{
-    CListPaneColumns::PrintOrPreview(*MakePrintout(), m_Services, this, false);
 }
 
 std::unique_ptr<CListPrintout> CZant32View::MakePrintout() const

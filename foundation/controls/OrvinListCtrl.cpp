@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 
 namespace
@@ -46,6 +47,10 @@ COrvinListCtrl::COrvinListCtrl(QWidget* parent) : QTableView(parent), m_model(th
     setWordWrap(false);
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
+    // The column headers never show the rows' selection: they get one of their own that stays
+    // empty. With the list's, drawing a header asks whether its whole column is selected, which
+    // looks at every row of the selection (a million after select all) on each paint.
+    horizontalHeader()->setSelectionModel(new QItemSelectionModel(&m_model, this));
 }
 
 void COrvinListCtrl::SetBkColor(COLORREF colour)

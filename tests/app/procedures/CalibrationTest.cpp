@@ -139,6 +139,11 @@ TEST_F(ProcedureTest, FullCalibrationValidatesSavesAndChecksOnTheEmulatedInstrum
     EXPECT_EQ(dlg.m_nCurrentRow, 0);
     EXPECT_EQ(dlg.m_pLabelA->text(), "Ch3");
     EXPECT_EQ(dlg.GetProgressPercent(), 50);
+    // The selectors stand for Ch3/Ch4 now, but the results they show are the last row's on
+    // Ch1/Ch2 and are named so.
+    EXPECT_TRUE(dlg.m_pSelA->text().startsWith("Ch1 - ")) << dlg.m_pSelA->text().toStdString();
+    EXPECT_TRUE(dlg.m_pSelB->text().startsWith("Ch2 - ")) << dlg.m_pSelB->text().toStdString();
+    EXPECT_TRUE(dlg.m_pSelPair->text().startsWith("Com12 - ")) << dlg.m_pSelPair->text().toStdString();
 
     m_prompt.m_answers = {IDYES};
     Press(dlg, 7);
@@ -151,6 +156,7 @@ TEST_F(ProcedureTest, FullCalibrationValidatesSavesAndChecksOnTheEmulatedInstrum
     EXPECT_EQ(dlg.m_pProgressText->text(), "100% Complete");
     EXPECT_TRUE(dlg.m_pExportCal->isEnabled());
     EXPECT_TRUE(dlg.m_pPair12->isChecked());
+    EXPECT_TRUE(dlg.m_pSelPair->text().startsWith("Com34 - ")) << dlg.m_pSelPair->text().toStdString();
     const std::vector<CCalPt> measured = Table();
     ASSERT_TRUE(m_pZant->LoadCalFromNVR());
     for (std::size_t k = 0; k < measured.size(); ++k)

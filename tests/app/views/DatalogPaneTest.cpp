@@ -308,6 +308,13 @@ TEST_F(DatalogPaneTest, WaitingRecordsComeAndGoWithTheHints)
     EXPECT_EQ(m_view.m_arrRowOrder, (std::vector<int>{2, 3, 4, 5, 0, 1, 6, 7}));
     EXPECT_EQ(Cell(List(), 0, 0), "B5");
     EXPECT_EQ(SelectedRows(List()), (std::vector<int>{0, 4})) << "records 2 and 0";
+
+    // Back in creation order and a record appended: every row shows its own record again.
+    m_view.m_nSortOrder = CDatalogView::SortCreationOrder;
+    m_doc.m_DatalogLines.push_back(Record(8, "SN1"));
+    const CDatalogUpdateHint more(CDatalogUpdateHint::DatalogLinesAppended, 8, 1);
+    m_doc.UpdateAllViews(nullptr, HintDatalog, &more);
+    EXPECT_EQ(m_view.m_arrRowOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST_F(DatalogPaneTest, ClicksAndSelectAllSetTheRecordsFlags)
