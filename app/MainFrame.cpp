@@ -13,6 +13,7 @@
 #include "app/commands/FileCommands.h"
 #include "app/commands/HelpCommands.h"
 #include "app/commands/UtilitiesCommands.h"
+#include "app/commands/WaveformCommands.h"
 #include "app/document/Zant32Doc.h"
 #include "app/images/AppBitmaps.h"
 #include "app/printing/AppPrinter.h"
@@ -439,6 +440,7 @@ void CMainFrame::InstallFrameCommands()
     SetCommandHandler(ID_BOARD_DETAILS, [this] { CBoardCommands::EditBoardDetails(m_doc, FALSE, this); });
     SetCommandHandler(ID_BOARD_EDIT_GROUPS, [this] { CBoardCommands::EditGroups(m_doc, this); });
     InstallBoardTestCommands(*this, m_app, m_doc);
+    CWaveformCommands::Install(*this, m_app, m_doc);
     SetCommandHandler(
         ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); },
         [this](QAction& a)

@@ -51,41 +51,30 @@ void FillMeasured(CZant32Doc& doc)
     doc.m_nCurrentTest = 0;
 }
 
-int FlaggedGroupOfNominal()
-{
-    CTestSetup a;
-    CTestSetup b;
-    b.m_dNominalZ = 60.0;
-    for (int g = 0; g < kTestEditGroupCount; ++g)
-    {
-        BOOL mask[kTestEditGroupCount] = {};
-        mask[g] = TRUE;
-        if (a.CompareSelectedGroups(b, mask) != 0)
-            return g;
-    }
-    return 0;
-}
-
 void BM_MultiItemEdit1000(benchmark::State& state)
 {
     CYesPrompt prompt;
     CZant32Doc doc;
     FillMeasured(doc);
-    const int group = FlaggedGroupOfNominal();
     SBoardCommandContext ctx(doc, prompt);
-    double nominal = 50.0;
+    // The tolerances: a change that keeps each test's measurement and re-evaluates it (a
+    // nominal impedance or region would reset every test, and the rounds after the first
+    // would find no results to evaluate and no datalog lines to make).
+    double tolerance = 10.0;
     ctx.runEditor = [&](CTestSetup& t, BOOL, BOOL mask[kTestEditGroupCount]) -> BOOL
     {
-        t.m_dNominalZ = nominal;
-        mask[group] = TRUE;
+        t.m_dTolPlus = tolerance;
+        mask[EditGroupTolerance] = TRUE;
         return TRUE;
     };
     for (auto _ : state)
     {
-        nominal = nominal == 50.0 ? 51.0 : 50.0; // every round changes every test
+        tolerance = tolerance == 10.0 ? 11.0 : 10.0; // every round changes every test
         CBoardTestCommands::EditTest(ctx);
     }
-    benchmark::DoNotOptimize(doc.GetTest(0).m_dNominalZ);
+    if (doc.GetTest(0).m_Result.IsUntested() || doc.m_BoardLines.size() != static_cast<std::size_t>(kTests))
+        state.SkipWithError("the edit reset the measurements");
+    benchmark::DoNotOptimize(doc.GetTest(0).m_dTolPlus);
 }
 
 void BM_Paste1000(benchmark::State& state)

@@ -7,7 +7,9 @@
 #include "model/TestSetup.h"
 #include "resources/StringIds.h"
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -188,10 +190,14 @@ void CBoardTestCommands::Paste(SBoardCommandContext& ctx)
         return;
     CZant32Doc& doc = ctx.doc;
     doc.SelectAllTests(FALSE);
-    int index = doc.m_nCurrentTest >= 0 ? doc.m_nCurrentTest : doc.GetTestCount();
-    doc.m_Tests.reserve(doc.m_Tests.size() + doc.m_CutBuffer.size());
+    const int index = doc.m_nCurrentTest >= 0 ? doc.m_nCurrentTest : doc.GetTestCount();
+    // The copies go in as one range: the tests after them move once, not once per copy.
+    std::vector<std::unique_ptr<CTestSetup>> copies;
+    copies.reserve(doc.m_CutBuffer.size());
     for (const auto& buffered : doc.m_CutBuffer)
-        doc.m_Tests.insert(doc.m_Tests.begin() + index++, std::make_unique<CTestSetup>(*buffered));
+        copies.push_back(std::make_unique<CTestSetup>(*buffered));
+    doc.m_Tests.insert(doc.m_Tests.begin() + index, std::make_move_iterator(copies.begin()),
+                       std::make_move_iterator(copies.end()));
     doc.SetModified(TRUE, TRUE);
     doc.m_nCurrentTest = -1;
     for (int i = 0; i < doc.GetTestCount(); ++i)
@@ -353,30 +359,22 @@ void CBoardTestCommands::CalcSlope(SBoardCommandContext& ctx)
 
 // --- the frame's registry --------------------------------------------------------------------
 
-#include "app/AccessLevel.h"
 #include "app/MainFrame.h"
 #include "app/Zant32App.h"
+#include "app/commands/CommandGuards.h"
 #include "app/commands/CommandIds.h"
-#include "app/commands/WaveformCsvExport.h"
+#include "app/commands/WaveformCommands.h"
 #include "app/dialogs/PercentLimitsDlg.h"
-#include "app/dialogs/SaveWFAsCSVDlg.h"
 #include "app/editor/TestEditor.h"
-#include "app/settings/OperatorPermissions.h"
+#include "app/views/WaveformView.h"
 
 #include <QAction>
 
 void InstallBoardTestCommands(CMainFrame& frame, CZant32App& app, CZant32Doc& doc)
 {
     auto ctx = std::make_shared<SBoardCommandContext>(doc, CPrompt::Get());
-    ctx->checkAdministrator = [&app] { return app.CheckAccessLevel(AccessAdministrator); };
-    ctx->checkPermission = [&app](const char* name) -> BOOL
-    {
-        const COperatorPermissions* perms = app.GetPermissions(FALSE, TRUE);
-        if (perms != nullptr && perms->Grants(name))
-            return TRUE;
-        CPrompt::Message(LoadStr(IDS_THE_PASSWORD_THAT_YOU), MB_OK | MB_ICONWARNING);
-        return FALSE;
-    };
+    ctx->checkAdministrator = [&app] { return CCommandGuards::CheckAdministrator(app); };
+    ctx->checkPermission = [&app](const char* name) { return CCommandGuards::CheckPermission(app, name); };
     ctx->runEditor = [&frame, &app, &doc](CTestSetup& test, BOOL bMulti, BOOL mask[kTestEditGroupCount]) -> BOOL
     {
         // A NULL permission set opens the editor read-only.
@@ -398,8 +396,25 @@ void InstallBoardTestCommands(CMainFrame& frame, CZant32App& app, CZant32Doc& do
         hi = dlg.m_nHighPercent;
         return TRUE;
     };
-    // The waveform pane's cursors come with the pane's own commands; until then the snap and
-    // slope commands find no cursors and stay disabled.
+    // The waveform pane's cursors, from the pane the frame holds (none before its panes exist).
+    ctx->getCursorRange = [&frame](int& c1, int& c2) -> BOOL
+    {
+        const CWaveformView* pane = frame.m_pWaveformView;
+        if (pane == nullptr)
+            return FALSE;
+        pane->GetCursorRange(0, &c1, &c2);
+        return TRUE;
+    };
+    ctx->getCursorStart = [&frame](double fullScale)
+    { return frame.m_pWaveformView ? frame.m_pWaveformView->GetCursorStart(fullScale) : 0.0; };
+    ctx->vCursorsShown = [&frame] { return frame.m_pWaveformView ? frame.m_pWaveformView->IsVCursors() : FALSE; };
+    // Exactly as View/V-Cursors switches them (the state kept, every pane told).
+    ctx->switchVCursorsOn = [&frame, &doc]
+    {
+        if (frame.m_pWaveformView && !frame.m_pWaveformView->IsVCursors())
+            CWaveformCommands::Toggle(*frame.m_pWaveformView, doc, CWaveformCommands::State::VCursors);
+    };
+    auto canSnap = [ctx](QAction& a) { a.setEnabled(CBoardTestCommands::CanSnap(ctx->doc, ctx->vCursorsShown()) != 0); };
 
     frame.SetCommandHandler(ID_BOARD_INSERT_TDR_TEST, [ctx] { CBoardTestCommands::InsertTest(*ctx); });
     frame.SetCommandHandler(
@@ -420,21 +435,13 @@ void InstallBoardTestCommands(CMainFrame& frame, CZant32App& app, CZant32Doc& do
     frame.SetCommandHandler(ID_BOARD_SAVE_ALL_WAVEFORMS_AS_REFERENCES,
                             [ctx] { CBoardTestCommands::SaveAllAsReferences(*ctx); });
     frame.SetCommandHandler(
+        ID_BOARD_SNAP_TEST_LIMITS_TO_CURSOR, [ctx] { CBoardTestCommands::SnapLimitsToPercent(*ctx, 0, 100); }, canSnap);
+    frame.SetCommandHandler(
+        ID_BOARD_SNAP_TEST_LIMITS_TO_PERCENT, [ctx] { CBoardTestCommands::SnapLimitsPercent(*ctx); }, canSnap);
+    frame.SetCommandHandler(
         ID_BOARD_AUTOSET_TEST_LIMITS, [ctx] { CBoardTestCommands::AutosetLimits(*ctx); },
         [&doc](QAction& a) { a.setEnabled(CBoardTestCommands::CanAutoset(doc) != 0); });
     frame.SetCommandHandler(
-        ID_WAVEFORM_SAVE_WAVEFORM_AS_CSV,
-        [&frame, &doc]
-        {
-            CWaveformCsvExport::Run(doc, CPrompt::Get(),
-                                    [&frame](int& nPoints) -> BOOL
-                                    {
-                                        CSaveWFAsCSVDlg dlg(&frame);
-                                        if (dlg.DoModal() != IDOK)
-                                            return FALSE;
-                                        nPoints = dlg.m_nPoints;
-                                        return TRUE;
-                                    });
-        },
-        [&doc](QAction& a) { a.setEnabled(CWaveformCsvExport::CanRun(doc) != 0); });
+        ID_BOARD_CALC_AND_APPLY_SLOPE_OF, [ctx] { CBoardTestCommands::CalcSlope(*ctx); },
+        [&doc](QAction& a) { a.setEnabled(CBoardTestCommands::CanCalcSlope(doc) != 0); });
 }

@@ -13,6 +13,7 @@
 #include "app/printing/PrintRoad.h"
 #include "app/views/DatalogView.h"
 #include "app/views/Zant32View.h"
+#include "foundation/GenerateNextFilename.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
@@ -30,6 +31,7 @@
 #include "app/dialogs/RenameDatalogFileDlg.h"
 #include "app/document/LegacyBoardConverter.h"
 #include "app/document/Zant32Doc.h"
+#include "model/TestSetup.h"
 
 CBoardArchive::DatalogChoice CFileCommands::AskDatalogBeforeSave(const std::string& oldName, const std::string& newName)
 {
@@ -81,13 +83,14 @@ std::string CFileCommands::AskSaveName(SaveKind kind, const std::string& startFo
 {
     const char* suffix = kind == SaveKind::Snapshot ? "snap" : kind == SaveKind::Waveform ? "zvf" : "zif";
     const std::string filter = kind == SaveKind::Snapshot ? LoadStr(IDS_SNAPSHOT_FILE_FILTER)
-                               : kind == SaveKind::Waveform ? LoadStr(IDS_ORVIN_ZANT_FILES_ZIF)
+                               : kind == SaveKind::Waveform ? LoadStr(IDS_ORVIN_ZANT_WAVEFORM_FILES)
                                                             : LoadStr(IDS_BOARD_FILE_SAVE_FILTER);
+    const std::string title = kind == SaveKind::Waveform ? LoadStr(IDS_ENTER_WAVEFORM_FILENAME) : LoadStr(IDS_SAVE_AS_459);
     std::string start = startFolder;
     if (!start.empty() && start.back() != '/')
         start += '/';
     std::string chosen;
-    if (!CPrompt::Get().BrowseForFile(false, LoadStr(IDS_SAVE_AS_459), suffix, start + suggested, filter, chosen) ||
+    if (!CPrompt::Get().BrowseForFile(false, title, suffix, start + suggested, filter, chosen) ||
         chosen.empty())
         return std::string();
     std::string name = chosen;
@@ -137,6 +140,43 @@ BOOL CFileCommands::SaveBoard(CZant32App& app, CZant32Doc& doc)
     if (doc.GetPathName().empty())
         return SaveBoardAs(app, doc);
     return doc.OnSaveDocument(doc.GetPathName());
+}
+
+std::string CFileCommands::WaveformFolder(const std::string& waveformDir, const std::string& boardPath,
+                                          const std::string& testFileDir)
+{
+    std::string folder = waveformDir;
+    if (folder.empty())
+    {
+        const std::size_t slash = boardPath.find_last_of('/');
+        folder = slash != std::string::npos ? boardPath.substr(0, slash + 1) : testFileDir;
+    }
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string CFileCommands::SuggestWaveformName(const std::string& folder)
+{
+    return CGenerateNextFilename::NextNumbered("", folder.c_str(), LoadStr(IDS_WAVEFORM_243).c_str(),
+                                               LoadStr(IDS_ZVF).c_str());
+}
+
+bool CFileCommands::CanSaveWaveform(CZant32Doc& doc)
+{
+    const CTestSetup* test = doc.GetCurrentTest();
+    return test != nullptr && test->m_wfMeasured.m_bValid;
+}
+
+void CFileCommands::SaveWaveform(CZant32App& app, CZant32Doc& doc)
+{
+    if (!CanSaveWaveform(doc))
+        return;
+    const std::string folder = WaveformFolder(app.m_strWaveformDir, doc.GetPathName(), app.m_strTestfileDir);
+    const std::string suggested = SuggestWaveformName(folder);
+    const std::string name = AskSaveName(SaveKind::Waveform, folder, suggested.substr(folder.size()));
+    if (!name.empty())
+        doc.SaveCurrentTestWaveform(name.c_str());
 }
 
 std::string CFileCommands::BarcodePath(const std::string& testFileDir, const std::string& scanned)
@@ -276,6 +316,9 @@ void CFileCommands::Install(CMainFrame& frame, CZant32App& app, CZant32Doc& doc)
                                     return;
                                 d->BatchConvertLegacyFiles(dlg.m_bMoveDiffTests12To34, dlg.m_bModifyProbeLengths);
                             });
+    frame.SetCommandHandler(
+        ID_WAVEFORM_SAVE_WAVEFORM, [a, d] { SaveWaveform(*a, *d); },
+        [d](QAction& act) { act.setEnabled(CanSaveWaveform(*d)); });
     frame.SetCommandHandler(ID_FILE_PRINT, [f] { PrintChosenPane(*f, false); });
     frame.SetCommandHandler(ID_FILE_PRINT_PREVIEW, [f] { PrintChosenPane(*f, true); });
     frame.SetCommandHandler(ID_FILE_PRINT_ACTIVE,

@@ -51,6 +51,17 @@ public:
     static bool CanSave(const CZant32Doc& doc);
     static bool CanSaveAs(const CZant32Doc& doc);
 
+    // Save Waveform's folder: the waveform folder when set, else the board file's folder (the
+    // test-file folder for an untitled board); with a trailing separator.
+    static std::string WaveformFolder(const std::string& waveformDir, const std::string& boardPath,
+                                      const std::string& testFileDir);
+    // The first "Waveform<n>.zvf" (n = 1, 2, ...) that does not exist in folder (full path).
+    static std::string SuggestWaveformName(const std::string& folder);
+    // Save Waveform: the current test's waveform file under a chosen ".zvf" name; enabled when
+    // the current test holds a measured waveform.
+    static void SaveWaveform(CZant32App& app, CZant32Doc& doc);
+    static bool CanSaveWaveform(CZant32Doc& doc);
+
     // Scan Barcode's file: the scanned text inside the test-file folder (one separator, no
     // ".." part, not absolute); empty when the text would leave the folder.
     static std::string BarcodePath(const std::string& testFileDir, const std::string& scanned);

@@ -57,10 +57,12 @@ int CScriptedPrompt::MessageBox(const std::string& text, const std::string&, uns
     return a;
 }
 
-bool CScriptedPrompt::BrowseForFile(bool, const std::string&, const std::string&, const std::string&,
+bool CScriptedPrompt::BrowseForFile(bool, const std::string& title, const std::string&, const std::string& fileName,
                                     const std::string& filter, std::string& chosen)
 {
     m_filters.push_back(filter);
+    m_titles.push_back(title);
+    m_suggested.push_back(fileName);
     if (m_files.empty())
         return false;
     chosen = m_files.front();

@@ -49,6 +49,8 @@ public:
     std::vector<std::string> m_messages;    // texts shown
     std::vector<unsigned> m_types;          // their types
     std::vector<std::string> m_filters;     // filters the file pickers were given
+    std::vector<std::string> m_titles;      // their titles
+    std::vector<std::string> m_suggested;   // and the names they suggested
     int m_nBeeps = 0;
 };
 
