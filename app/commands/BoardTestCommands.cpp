@@ -83,8 +83,8 @@ void CBoardTestCommands::InsertTest(SBoardCommandContext& ctx, BOOL bWizard)
     doc.UpdateAllViews(nullptr, HintTestList);
 
     BOOL mask[kTestEditGroupCount] = {};
-    const BOOL bFinished = bWizard ? (ctx.runWizard && ctx.runWizard(*test))
-                                   : (ctx.runEditor && ctx.runEditor(*test, FALSE, mask));
+    const BOOL bFinished =
+        bWizard ? (ctx.runWizard && ctx.runWizard(*test)) : (ctx.runEditor && ctx.runEditor(*test, FALSE, mask));
     if (bFinished)
     {
         doc.UpdateAllViews(nullptr, HintTestList);

@@ -32,8 +32,7 @@ CSetupWizard::CSetupWizard(CTestSetup* pTest, CZantUSB* pInstrument, const QFont
 
 CSetupWizard::~CSetupWizard() = default;
 
-BOOL CSetupWizard::Run(CTestSetup& test, CZantUSB* pInstrument, const QFont* pAppFont, IPrompt& prompt,
-                       QWidget* parent)
+BOOL CSetupWizard::Run(CTestSetup& test, CZantUSB* pInstrument, const QFont* pAppFont, IPrompt& prompt, QWidget* parent)
 {
     if (pInstrument == nullptr || !pInstrument->IsAlive(FALSE))
     {

@@ -30,8 +30,7 @@ public:
 
     // Runs the wizard on test (through CModalRunner): TRUE on Finish. Without an instrument
     // that answers it tells so (the connection warning) and returns FALSE at once.
-    static BOOL Run(CTestSetup& test, CZantUSB* pInstrument, const QFont* pAppFont, IPrompt& prompt,
-                    QWidget* parent);
+    static BOOL Run(CTestSetup& test, CZantUSB* pInstrument, const QFont* pAppFont, IPrompt& prompt, QWidget* parent);
 
     CWizardP1* GetPage1() const { return m_pPage1; }
     CWizardP2* GetPage2() const { return m_pPage2; }

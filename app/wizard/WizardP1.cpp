@@ -107,11 +107,16 @@ int CWizardP1::ChannelMaskOf(int nType, int nIndex)
     const bool bDifferential = nType == TypeDifferential;
     switch (nIndex)
     {
-    case 0: return bDifferential ? 3 : 1;
-    case 1: return bDifferential ? 12 : 2;
-    case 2: return 4;
-    case 3: return 8;
-    default: return 0;
+    case 0:
+        return bDifferential ? 3 : 1;
+    case 1:
+        return bDifferential ? 12 : 2;
+    case 2:
+        return 4;
+    case 3:
+        return 8;
+    default:
+        return 0;
     }
 }
 

@@ -13,7 +13,7 @@ class QRadioButton;
 class CWizardP1 : public CWizardPage
 {
 public:
-    // The round trip the probe's open lies behind the end of a bare probe path.
+    // The round trip behind the cable's end from which a probe's length is counted.
     static constexpr double kProbeOffset = 250e-12;
 
     CWizardP1(CTestSetup* pTest, CZantUSB* pInstrument, const QFont* pCaptionFont, const QFont* pAppFont,

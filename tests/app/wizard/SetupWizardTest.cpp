@@ -45,11 +45,15 @@ double Inches(double dRoundTrip)
 // The edge search walks a 20 ps grid from 200 ps before the cable's end: an open is found at
 // the first step after it arrives, 5 ps after it with the delays below, give or take the
 // picosecond by which the wire's whole picoseconds truncate the start.
-constexpr double kProbe = 1.255e-9; // round trip of the probe: its open shows 1.26 ns behind the cable
-constexpr double kTrace = 1.0e-9;   // round trip of the trace: its open shows 2.26 ns behind the cable
-constexpr double kProbeLength = 1.26e-9 - 250e-12;               // beyond the bare probe path
-constexpr double kRegionFrom = (2.26e-9 - 250e-12) * 0.2 + 125e-12; // 0.4 of the trace's one way
-constexpr double kRegionTo = (2.26e-9 - 250e-12) * 0.35 + 125e-12;  // 0.7 of it
+// Round trips of the probe and of the trace behind it: the probe's open shows 1.26 ns, the
+// trace's open 2.26 ns behind the cable.
+constexpr double kProbe = 1.255e-9;
+constexpr double kTrace = 1.0e-9;
+// The probe length counts from 250 ps behind the cable; the region spans 0.4 to 0.7 of the
+// trace's one way, from 125 ps on.
+constexpr double kProbeLength = 1.26e-9 - 250e-12;
+constexpr double kRegionFrom = (2.26e-9 - 250e-12) * 0.2 + 125e-12;
+constexpr double kRegionTo = (2.26e-9 - 250e-12) * 0.35 + 125e-12;
 constexpr double kGrid = 1.5e-12 * 0.66 * 299792459.0 * 0.5 / 0.0254; // 1.5 ps in inches
 
 class SetupWizardTest : public TestLoopFixture
@@ -202,12 +206,11 @@ TEST_F(SetupWizardTest, ChannelListAndMaskFollowTheTypeAndIndex)
     };
     const std::vector<std::string> singles = {"Ch1", "Ch2", "Ch3", "Ch4"};
     const std::vector<std::string> pairs = {"Ch1 & Ch2 (Differential)", "Ch3 & Ch4 (Differential)"};
-    const std::vector<std::string> groundless = {
-        "Ch1 (Groundless Differential)", "Ch2 (Groundless Differential)", "Ch3 (Groundless Differential)",
-        "Ch4 (Groundless Differential)"};
+    const std::vector<std::string> groundless = {"Ch1 (Groundless Differential)", "Ch2 (Groundless Differential)",
+                                                 "Ch3 (Groundless Differential)", "Ch4 (Groundless Differential)"};
     const Row rows[] = {
-        {1, 0, singles, 1, 1},    {1, 3, singles, 8, 8},    {2, 0, pairs, 3, 1},
-        {2, 1, pairs, 12, 4},     {3, 2, groundless, 4, 4}, {3, 1, groundless, 2, 2},
+        {1, 0, singles, 1, 1}, {1, 3, singles, 8, 8},    {2, 0, pairs, 3, 1},
+        {2, 1, pairs, 12, 4},  {3, 2, groundless, 4, 4}, {3, 1, groundless, 2, 2},
     };
     for (const Row& r : rows)
     {
@@ -350,7 +353,7 @@ TEST_F(SetupWizardTest, FinishTakesTheCursorsInOrderAndNeverAnEmptyRegion)
 {
     struct Row
     {
-        double a, b;       // cursor values in per mille of the full scale
+        double a, b; // cursor values in per mille of the full scale
         double from, to;
     };
     const Row rows[] = {{400, 400, 400, 401}, {800, 200, 200, 800}, {100, 600, 100, 600}};
