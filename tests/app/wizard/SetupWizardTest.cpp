@@ -61,9 +61,6 @@ class SetupWizardTest : public TestLoopFixture
 protected:
     SetupWizardTest()
     {
-        // The longest sweep reaches 20.48 ns, beyond the 9.2 to 9.65 ns cables and the traces.
-        m_pDevice->m_Status.m_wMaxDataPoints = 4096;
-        m_pZant->GetHardwareStatus(TRUE);
         // A sharp step: the search sees an open at once, so its time is the line's delay.
         Model().SetRiseTime(1e-12);
         for (int ch = 1; ch <= 4; ++ch)
