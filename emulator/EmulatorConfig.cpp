@@ -195,6 +195,10 @@ std::shared_ptr<CEmulatedInstrument> CEmulatorConfig::CreateInstrument(std::int6
     auto instrument = std::make_shared<CEmulatedInstrument>();
     instrument->m_Status.m_wHardwareRevision = static_cast<WORD>(GetHardwareRevision());
     instrument->m_Status.m_dwSecondsCounter = 7200; // warmed up
+    // A sweep of 4096 points at 5 ps reaches 20.48 ns, beyond the 16 ns a channel is taken to
+    // need before its cable is learnt: the edge searches of cable learning, the test editor
+    // and the setup wizard reach the probe and the coupon behind every emulated cable.
+    instrument->m_Status.m_wMaxDataPoints = 4096;
     instrument->SetSource(std::make_shared<CCouponModel>(m_Model));
     std::vector<std::uint8_t> main, relay;
     if (m_nImage == imageBlank)

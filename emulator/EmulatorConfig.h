@@ -47,9 +47,9 @@ public:
     // Hardware revision the status block reports for the chosen model (6 or 9).
     int GetHardwareRevision() const { return m_bVu2 ? 9 : 6; }
 
-    // An emulated instrument as configured: status block of the model, warmed up, both
-    // memory banks from the image (tNow dates a commissioned one), the coupon model behind
-    // its acquisition.
+    // An emulated instrument as configured: status block of the model with a sweep of
+    // 20.48 ns (4096 points at 5 ps), warmed up, both memory banks from the image (tNow
+    // dates a commissioned one), the coupon model behind its acquisition.
     std::shared_ptr<CEmulatedInstrument> CreateInstrument(std::int64_t tNow) const;
 
     // The commissioned instrument with realistic sources and, behind a 210 ps probe on every

@@ -69,7 +69,7 @@ BOOL CBoardTestCommands::CanCalcSlope(CZant32Doc& doc)
     return CanAutoset(doc) && test->m_nTestMethod != MethodLPE ? TRUE : FALSE;
 }
 
-void CBoardTestCommands::InsertTest(SBoardCommandContext& ctx)
+void CBoardTestCommands::InsertTest(SBoardCommandContext& ctx, BOOL bWizard)
 {
     if (!Allowed(ctx.checkAdministrator))
         return;
@@ -85,7 +85,9 @@ void CBoardTestCommands::InsertTest(SBoardCommandContext& ctx)
     doc.UpdateAllViews(nullptr, HintTestList);
 
     BOOL mask[kTestEditGroupCount] = {};
-    if (ctx.runEditor && ctx.runEditor(*test, FALSE, mask))
+    const BOOL bFinished =
+        bWizard ? (ctx.runWizard && ctx.runWizard(*test)) : (ctx.runEditor && ctx.runEditor(*test, FALSE, mask));
+    if (bFinished)
     {
         doc.UpdateAllViews(nullptr, HintTestList);
         doc.SetModified(TRUE, TRUE);
@@ -367,6 +369,7 @@ void CBoardTestCommands::CalcSlope(SBoardCommandContext& ctx)
 #include "app/dialogs/PercentLimitsDlg.h"
 #include "app/editor/TestEditor.h"
 #include "app/views/WaveformView.h"
+#include "app/wizard/SetupWizard.h"
 
 #include <QAction>
 
@@ -387,6 +390,8 @@ void InstallBoardTestCommands(CMainFrame& frame, CZant32App& app, CZant32Doc& do
             mask[i] = editor.m_bEditGroup[i];
         return TRUE;
     };
+    ctx->runWizard = [&frame, &app](CTestSetup& test) -> BOOL
+    { return CSetupWizard::Run(test, app.GetInstrument(), app.m_pFont.get(), CPrompt::Get(), &frame); };
     ctx->askPercentLimits = [&frame](int& lo, int& hi) -> BOOL
     {
         CPercentLimitsDlg dlg(&frame); // reads and keeps its defaults itself
@@ -417,6 +422,7 @@ void InstallBoardTestCommands(CMainFrame& frame, CZant32App& app, CZant32Doc& do
     auto canSnap = [ctx](QAction& a) { a.setEnabled(CBoardTestCommands::CanSnap(ctx->doc, ctx->vCursorsShown()) != 0); };
 
     frame.SetCommandHandler(ID_BOARD_INSERT_TDR_TEST, [ctx] { CBoardTestCommands::InsertTest(*ctx); });
+    frame.SetCommandHandler(ID_BOARD_SETUP_WIZARD, [ctx] { CBoardTestCommands::InsertTest(*ctx, TRUE); });
     frame.SetCommandHandler(
         ID_BOARD_EDIT, [ctx] { CBoardTestCommands::EditTest(*ctx); },
         [&doc](QAction& a) { a.setEnabled(CBoardTestCommands::CanEdit(doc) != 0); });

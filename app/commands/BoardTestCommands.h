@@ -26,6 +26,9 @@ struct SBoardCommandContext
     // Runs the test editor on test; in multi-item mode mask receives the switched-on groups.
     // TRUE on OK.
     std::function<BOOL(CTestSetup& test, BOOL bMultiEdit, BOOL mask[kTestEditGroupCount])> runEditor;
+    // Runs the set-up wizard on the new test (it tells when the instrument is absent). TRUE on
+    // Finish.
+    std::function<BOOL(CTestSetup& test)> runWizard;
     // The waveform pane's active cursor pair in per mille of the full scale (FALSE: no pane).
     std::function<BOOL(int& c1, int& c2)> getCursorRange;
     // The lower active cursor's position in the unit of a test of that full scale.
@@ -41,8 +44,9 @@ class CBoardTestCommands
 {
 public:
     // A new test before the former current test (at the end without one), filled in by the
-    // editor; anything but OK removes it and restores the former selection.
-    static void InsertTest(SBoardCommandContext& ctx);
+    // editor or the set-up wizard; anything but OK or Finish removes it and restores the
+    // former selection.
+    static void InsertTest(SBoardCommandContext& ctx, BOOL bWizard = FALSE);
     static void EditTest(SBoardCommandContext& ctx);
     static void Copy(CZant32Doc& doc);
     static void Cut(SBoardCommandContext& ctx);

@@ -1273,7 +1273,7 @@ protected:
 
 TEST_F(TestEditorInstrumentTest, AutoscaleSelectsTheFirstWidthBeyondTheTrace)
 {
-    // The sweep ends 10.24 ns after the pulse; the cable takes 9.2 ns, the probe 0.21 ns.
+    // The sweep ends 20.48 ns after the pulse; the cable takes 9.2 ns, the probe 0.21 ns.
     UseCoupon(0.5e-9, CLineModel::endOpen);
     CTestSetup t = CouponTest();
     auto e = Open(t, &m_admin, FALSE, m_zant.get());
