@@ -201,7 +201,7 @@ BOOL CZant32Doc::OnNewDocument()
 {
     DeleteContents();
     m_strPathName.clear();
-    m_strTitle = "Untitled";
+    m_strTitle = LoadStr(IDS_UNTITLED);
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -213,7 +213,7 @@ BOOL CZant32Doc::SaveModified()
     std::string name = m_strTitle;
     if (!name.empty() && name.back() == '*')
         name.pop_back();
-    switch (CPrompt::Message(zant::Format("Save changes to %s?", name.c_str()), MB_YESNOCANCEL | MB_ICONEXCLAMATION))
+    switch (CPrompt::Message(zant::Format(LoadStr(IDS_SAVE_CHANGES_TO).c_str(), name.c_str()), MB_YESNOCANCEL | MB_ICONEXCLAMATION))
     {
     case IDYES:
         return OnSaveDocument(m_strPathName);
