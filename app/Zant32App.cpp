@@ -651,6 +651,11 @@ std::string CZant32App::AskWaveformNotes()
     return CFileCommands::AskWaveformNotes();
 }
 
+BOOL CZant32App::SaveUntitledBoard(CZant32Doc& doc)
+{
+    return CFileCommands::SaveBoardAs(*this, doc);
+}
+
 BOOL CZant32App::CheckAccessLevel(int nLevel)
 {
     auto satisfied = [&] { return m_nAccessLevel == AccessAdministrator || m_nAccessLevel >= nLevel; };

@@ -64,6 +64,7 @@ public:
         return CBoardArchive::datalogCancel;
     }
     std::string AskWaveformNotes() override { return {}; }
+    BOOL SaveUntitledBoard(CZant32Doc&) override { return FALSE; }
 };
 
 } // namespace
@@ -216,6 +217,10 @@ BOOL CZant32Doc::SaveModified()
     switch (CPrompt::Message(zant::Format(LoadStr(IDS_SAVE_CHANGES_TO).c_str(), name.c_str()), MB_YESNOCANCEL | MB_ICONEXCLAMATION))
     {
     case IDYES:
+        // A board without a name is saved under one the user picks; a cancelled picker keeps
+        // the board and refuses the step that asked.
+        if (m_strPathName.empty())
+            return Host().SaveUntitledBoard(*this);
         return OnSaveDocument(m_strPathName);
     case IDNO:
         return TRUE;
