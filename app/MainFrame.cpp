@@ -9,6 +9,7 @@
 #include "app/commands/BoardCommands.h"
 #include "app/commands/BoardTestCommands.h"
 #include "app/commands/CommandIds.h"
+#include "app/commands/CommandPrompts.h"
 #include "app/commands/DatalogCommands.h"
 #include "app/commands/FileCommands.h"
 #include "app/commands/HelpCommands.h"
@@ -293,14 +294,14 @@ QAction* CMainFrame::MakeCommand(UINT id, const QString& key)
     auto* action = new QAction(ToQt(LoadStr(id).substr(0, LoadStr(id).find('\n'))), this);
     action->setData(id);
     action->setEnabled(false);
-    // The command's string is its prompt (first line), shown in the message pane while the
-    // pointer rests on the menu item or button, and after a line feed its tool tip; a string of
-    // one line is both.
-    const std::string text = LoadStr(id);
-    const std::size_t feed = text.find('\n');
-    const QString prompt = ToQt(CutAtTab(text.substr(0, feed))).remove("...").remove('&');
-    action->setStatusTip(prompt);
-    action->setToolTip(feed == std::string::npos ? prompt : ToQt(text.substr(feed + 1)));
+    // The prompt shows in the message pane while the pointer rests on the menu item or button
+    // (the pane's idle text comes back after); a command without one shows its menu text.
+    std::string prompt, toolTip;
+    CCommandPrompts::Texts(id, prompt, toolTip);
+    if (prompt.empty())
+        prompt = toolTip = FromQt(ToQt(CutAtTab(LoadStr(id).substr(0, LoadStr(id).find('\n')))).remove("...").remove('&'));
+    action->setStatusTip(ToQt(prompt));
+    action->setToolTip(ToQt(toolTip));
     if (!key.isEmpty())
     {
         QList<QKeySequence> keys;

@@ -115,8 +115,9 @@ public:
 
     // --- commands --------------------------------------------------------------------------
     // The command registry. How to add a command: give it a named id in
-    // app/commands/CommandIds.h (its menu text and prompt are the string-table row of the same
-    // number), put it in the menu or toolbar table of MainFrame.cpp, and install its handler
+    // app/commands/CommandIds.h (its menu text is the string-table row of the same number, its
+    // prompt and tool tip a row of commandprompts.inc named in CommandPrompts.cpp), put it in
+    // the menu or toolbar table of MainFrame.cpp, and install its handler
     // (and update rule) with SetCommandHandler from the file of its menu in app/commands/;
     // a handler that runs a dialog takes what the dialog needs from the document and its host.
     // The action of a command id (nullptr when the menus lack it).

@@ -1,6 +1,8 @@
 #include "app/QtPrompt.h"
 
 #include "app/QtText.h"
+#include "foundation/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -114,7 +116,7 @@ bool CQtPrompt::BrowseForFile(bool bOpen, const std::string& title, const std::s
     QFileDialog dlg(Owner(), ToQt(title), QString(), QString());
     dlg.setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg.setFileMode(bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dlg.setNameFilters(ToNameFilters(filter.empty() ? std::string("All files (*.*)|*.*|") : filter));
+    dlg.setNameFilters(ToNameFilters(filter.empty() ? LoadStr(IDS_ALL_FILES_FILTER) : filter));
     dlg.setDefaultSuffix(ToQt(defExt.empty() ? std::string("txt") : defExt));
     // A name ending in '/' is the folder to start in, with the name field left empty.
     if (!fileName.empty() && fileName.back() == '/')

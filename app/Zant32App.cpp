@@ -393,7 +393,7 @@ void CZant32App::InstallEmulatedInstrument()
     s_bInstalled = true;
     std::string error;
     if (!CEmulatorConfig::InstallFromEnvironment(error))
-        CPrompt::Message("The emulated instrument could not be set up:\n" + error, MB_OK | MB_ICONEXCLAMATION);
+        CPrompt::Message(zant::Format(LoadStr(IDS_EMULATOR_SETUP_FAILED).c_str(), error.c_str()), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CZant32App::LoadProbeLogSettings()
@@ -470,8 +470,7 @@ void CZant32App::RunReportGenerator(const char* argument)
             CAppSettings::SetString("LUMOPath", path);
             return;
         }
-        CPrompt::Message(zant::Format("The report program could not be started (error %d).\n\nProgram: %s\n"
-                                      "Parameters: \"%s\"",
+        CPrompt::Message(zant::Format(LoadStr(IDS_REPORT_PROGRAM_NOT_STARTED).c_str(),
                                       static_cast<int>(process.error()), path.c_str(), argument ? argument : ""),
                          MB_OK | MB_ICONERROR);
         return;
@@ -549,7 +548,7 @@ std::string CZant32App::OpenStartFolder() const
 void CZant32App::OnFileOpen()
 {
     std::string chosen;
-    if (!CPrompt::Get().BrowseForFile(true, "Open", "zif", OpenStartFolder(), LoadStr(IDS_ORVIN_ZANT_FILES_ZIF), chosen) ||
+    if (!CPrompt::Get().BrowseForFile(true, LoadStr(IDS_OPEN_TITLE), "zif", OpenStartFolder(), LoadStr(IDS_ORVIN_ZANT_FILES_ZIF), chosen) ||
         chosen.empty())
         return;
     OpenDocumentFile(chosen);
@@ -650,6 +649,11 @@ void CZant32App::PrintAllTests()
 std::string CZant32App::AskWaveformNotes()
 {
     return CFileCommands::AskWaveformNotes();
+}
+
+BOOL CZant32App::SaveUntitledBoard(CZant32Doc& doc)
+{
+    return CFileCommands::SaveBoardAs(*this, doc);
 }
 
 BOOL CZant32App::CheckAccessLevel(int nLevel)

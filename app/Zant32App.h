@@ -149,6 +149,7 @@ public:
                              const std::string& boardPath) override;
     CBoardArchive::DatalogChoice AskDatalogBeforeSave(const std::string& oldName, const std::string& newName) override;
     std::string AskWaveformNotes() override;
+    BOOL SaveUntitledBoard(CZant32Doc& doc) override;
 
     // --- language and fonts -------------------------------------------------------------------
     // Loads the language file named by "Language" from the "lang" folder of exeDir.

@@ -2,6 +2,7 @@
 // One named display colour of a scheme: the string id of its name (also its identity), the
 // current colour and the default colour.
 #include "foundation/Types.h"
+#include "resources/StringIds.h"
 
 class CColorListItem
 {
@@ -25,7 +26,7 @@ public:
         return m_nNameID == other.m_nNameID && m_crColour == other.m_crColour && m_crDefault == other.m_crDefault;
     }
 
-    UINT m_nNameID = 501; // "???"
+    UINT m_nNameID = IDS_UNKNOWN_VALUE;
     COLORREF m_crColour = 0;
     COLORREF m_crDefault = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The command ids of the menus, toolbar, accelerators and context menus. A command's texts
-// (menu item, prompt and tool tip) are the string-table row of the same number.
+// The command ids of the menus, toolbar, accelerators and context menus. A command's menu text
+// is the string-table row of the same number; its prompt and tool tip are a row of their own
+// (CommandPrompts.h).
 namespace zant::commands
 {
 

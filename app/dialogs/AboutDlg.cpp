@@ -28,9 +28,9 @@
 namespace
 {
 
-constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
+constexpr UINT kDays[] = {IDS_SUNDAY, IDS_MONDAY, IDS_TUESDAY, IDS_WEDNESDAY, IDS_THURSDAY, IDS_FRIDAY, IDS_SATURDAY};
+constexpr UINT kMonths[] = {IDS_JANUARY, IDS_FEBRUARY, IDS_MARCH,     IDS_APRIL,   IDS_MAY,      IDS_JUNE,
+                            IDS_JULY,    IDS_AUGUST,   IDS_SEPTEMBER, IDS_OCTOBER, IDS_NOVEMBER, IDS_DECEMBER};
 
 // Draws a line of the list with its tabs at fixed stops, as the list box of the box does.
 class CTabStopDelegate : public QStyledItemDelegate
@@ -137,7 +137,7 @@ std::string CAboutDlg::FormatLongDate(std::int64_t t)
     std::tm tm{};
     if (!localtime_r(&tt, &tm))
         return std::string();
-    return zant::Format("%s, %s %02d, %04d", kDays[tm.tm_wday % 7], kMonths[tm.tm_mon % 12], tm.tm_mday,
+    return zant::Format("%s, %s %02d, %04d", LoadStr(kDays[tm.tm_wday % 7]).c_str(), LoadStr(kMonths[tm.tm_mon % 12]).c_str(), tm.tm_mday,
                         tm.tm_year + 1900);
 }
 

@@ -39,7 +39,7 @@ CDatalogLineEditDlg::CDatalogLineEditDlg(const CDatalogLine& line, QWidget* pare
     m_pChoices = new QListWidget(this);
     m_pChoices->setObjectName(QString::number(IDC_CHOICES));
     grid->addWidget(m_pChoices, 4, 1);
-    m_pReadOnly = new QLabel(QStringLiteral("** Read Only Field **"), this);
+    m_pReadOnly = new QLabel(ToQt(LoadStr(IDS_READ_ONLY_FIELD)), this);
     m_pReadOnly->setObjectName(QString::number(IDC_READONLY));
     grid->addWidget(m_pReadOnly, 5, 1);
     layout->addLayout(grid);

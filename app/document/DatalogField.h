@@ -39,7 +39,9 @@ enum : int
     Customer = 30,
     BoardType = 31,
     PartNumber = 32,
-    UserField1 = 33, // .. 36
+    UserField1 = 33,
+    UserField2 = 34,
+    UserField3 = 35,
     UserField4 = 36,
     RevisionNumber = 37,
     InstrumentSerial = 38,

@@ -18,12 +18,18 @@ void Append(std::string& line, const char* value, int n)
 }
 
 // 1.91: lines of that release could carry extra fields from field 56 on; a line keeps 57.
+// (Field numbers of the older layouts are those of the layout the step reads, not of the
+// current record; only where a step's result lands on the current layout does it name the
+// current fields.)
+constexpr int kFieldsOf191 = 57;
+constexpr int kFirstExtraOf191 = 56;
+
 void TrimTo57(std::string& line)
 {
     const auto count = static_cast<int>(
         std::count(line.begin() + std::min<std::size_t>(1, line.size()), line.end(), CDatalogLine::kSeparator));
-    if (count > 57)
-        CDatalogLine::RemoveFields(line, 56, count - 57);
+    if (count > kFieldsOf191)
+        CDatalogLine::RemoveFields(line, kFirstExtraOf191, count - kFieldsOf191);
 }
 
 void To20(std::string& line)
@@ -60,6 +66,7 @@ void To171(std::string& line)
     Append(line, zant::Format("%2.2f", CDatalogLine::CommonModeOhms(dEven)).c_str(), 1);
 }
 
+// 21.11: the removals are fields of the 18.05 layout.
 void To2111(std::string& line)
 {
     CDatalogLine::RemoveFields(line, 76, 1);
@@ -67,8 +74,11 @@ void To2111(std::string& line)
     CDatalogLine::RemoveFields(line, 60, 4);
     CDatalogLine::RemoveFields(line, 58, 1);
     CDatalogLine::RemoveFields(line, 52, 1);
-    CDatalogLine::InsertFieldAt(line, "0.0", 51);
-    CDatalogLine::InsertFieldAt(line, "0.0", 52);
+    // The line now has the current layout up to the two fields it gains, which become the
+    // current record's fields LPEEnable and LPERegressionStart.
+    using namespace DatalogField;
+    CDatalogLine::InsertFieldAt(line, "0.0", RawField(LPEEnable) - 1);
+    CDatalogLine::InsertFieldAt(line, "0.0", RawField(LPERegressionStart) - 1);
 }
 
 struct UpgradeStep

@@ -14,6 +14,7 @@
 class CDatalogInfo;
 class CDatalogLine;
 class CTestSetup;
+class CZant32Doc;
 
 class IDocumentHost
 {
@@ -51,6 +52,9 @@ public:
     virtual CBoardArchive::DatalogChoice AskDatalogBeforeSave(const std::string& oldName, const std::string& newName) = 0;
     // The notes saved with a waveform file (Cancel: none).
     virtual std::string AskWaveformNotes() = 0;
+    // Save As of a board that has no name yet (the answer Yes to saving its changes): the
+    // program's one save-file picker, then the save. FALSE when cancelled or not saved.
+    virtual BOOL SaveUntitledBoard(CZant32Doc& doc) = 0;
 
 protected:
     ~IDocumentHost() = default;

@@ -64,6 +64,7 @@ public:
         return CBoardArchive::datalogCancel;
     }
     std::string AskWaveformNotes() override { return {}; }
+    BOOL SaveUntitledBoard(CZant32Doc&) override { return FALSE; }
 };
 
 } // namespace
@@ -201,7 +202,7 @@ BOOL CZant32Doc::OnNewDocument()
 {
     DeleteContents();
     m_strPathName.clear();
-    m_strTitle = "Untitled";
+    m_strTitle = LoadStr(IDS_UNTITLED);
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -213,9 +214,13 @@ BOOL CZant32Doc::SaveModified()
     std::string name = m_strTitle;
     if (!name.empty() && name.back() == '*')
         name.pop_back();
-    switch (CPrompt::Message(zant::Format("Save changes to %s?", name.c_str()), MB_YESNOCANCEL | MB_ICONEXCLAMATION))
+    switch (CPrompt::Message(zant::Format(LoadStr(IDS_SAVE_CHANGES_TO).c_str(), name.c_str()), MB_YESNOCANCEL | MB_ICONEXCLAMATION))
     {
     case IDYES:
+        // A board without a name is saved under one the user picks; a cancelled picker keeps
+        // the board and refuses the step that asked.
+        if (m_strPathName.empty())
+            return Host().SaveUntitledBoard(*this);
         return OnSaveDocument(m_strPathName);
     case IDNO:
         return TRUE;

@@ -56,7 +56,7 @@ void CZant32Doc::LoadZantXMLFile(const char* path)
     // Until they are saved the tests belong to no file, so nothing is saved or logged under
     // the previous board's name.
     SetPathName(std::string());
-    m_strTitle = "Untitled";
+    m_strTitle = LoadStr(IDS_UNTITLED);
     SetModifiedFlag(FALSE);
 
     Host().OnBoardLoaded(FALSE, m_strNotes.empty() ? FALSE : TRUE);

@@ -38,6 +38,11 @@ void ToMilliRho(double* samples, bool bDifferential)
     CZantUSB::ImpedanceToMilliRho(samples, samples, bDifferential ? TRUE : FALSE, CWaveform::kPoints);
 }
 
+QString Text(UINT id)
+{
+    return ToQt(LoadStr(id));
+}
+
 QString Fmt(const char* fmt, double v)
 {
     return QString::fromStdString(zant::Format(fmt, v));
@@ -54,7 +59,7 @@ struct ReadoutRules
     QString MeanText(double v) const
     {
         if (v == kNoReading)
-            return QStringLiteral("???");
+            return Text(IDS_UNKNOWN_VALUE);
         if (bMilliRho)
             return Fmt("%2.2f", MilliRho(v, bDifferential));
         if (v < kOpenLine)
@@ -62,18 +67,18 @@ struct ReadoutRules
             const double dev = dNominal != 0.0 ? (v - dNominal) / dNominal * 100.0 : 0.0;
             return QString::fromStdString(zant::Format("%2.2f [ %s%1.2f%%]", v, dev >= 0.0 ? "+" : "-", std::fabs(dev)));
         }
-        return QStringLiteral("O/C");
+        return Text(IDS_PLOT_OPEN_CIRCUIT);
     }
     QString ValueText(double v) const
     {
         if (v == kNoReading)
-            return QStringLiteral("???");
+            return Text(IDS_UNKNOWN_VALUE);
         return OpenOrValue(v, v);
     }
     QString CeilingText(double v) const
     {
         if (v >= kNoReading)
-            return QStringLiteral("O/C");
+            return Text(IDS_PLOT_OPEN_CIRCUIT);
         return OpenOrValue(v, v);
     }
     // shown is printed; judged decides whether the line reads open.
@@ -83,7 +88,7 @@ struct ReadoutRules
             return Fmt("%2.2f", MilliRho(shown, bDifferential));
         if (judged < kOpenLine)
             return Fmt("%2.2f", shown);
-        return QStringLiteral("O/C");
+        return Text(IDS_PLOT_OPEN_CIRCUIT);
     }
 };
 
@@ -180,7 +185,7 @@ void SetUpHorizontalAxis(CWaveformWnd& plot, const CTestSetup& test, const CWave
     conv.m_dVp = test.m_dVP;
     const double F = test.GetFullScale(u);
     const bool bWhole = u == HU_MILLIMETRES || u == HU_PS;
-    const QString unitText = QString::fromLatin1(CWaveformDisplaySetup::UnitText(u));
+    const QString unitText = ToQt(CWaveformDisplaySetup::UnitText(u));
     for (int k = 0; k < 10; ++k)
         plot.AddHorizontalLabel(Fmt(bWhole ? "%2.0f" : "%2.2f", F / 10.0 * k));
     plot.AddHorizontalLabel(unitText);
@@ -194,7 +199,7 @@ void SetUpHorizontalAxis(CWaveformWnd& plot, const CTestSetup& test, const CWave
     }
 
     double t = conv.Convert(F, u, HU_PS);
-    QString timeUnit = QStringLiteral("ps");
+    QString timeUnit = Text(IDS_PS_141);
     QString timeFormat = QStringLiteral("%1.0f");
     const auto isTime = [](int unit) { return unit == HU_NS || unit == HU_PS; };
     BOOL bDistance = FALSE;
@@ -209,7 +214,7 @@ void SetUpHorizontalAxis(CWaveformWnd& plot, const CTestSetup& test, const CWave
     if (bNs)
     {
         t /= 1000.0;
-        timeUnit = QStringLiteral("ns");
+        timeUnit = Text(IDS_NS_142);
         timeFormat = QStringLiteral("%2.2f");
     }
     plot.SetHorizontalAxis(F, unitText, QString::fromLatin1(bWhole ? "%1.0f" : "%2.2f"));
@@ -235,7 +240,7 @@ void SetUpReadouts(CWaveformWnd& plot, const CTestSetup& test, const CWaveformDi
     {
         AddRow(plot, IDS_AVG, rules.MeanText(r.m_dMean), colour(r.m_nMeanStatus));
         if (!c.bMilliRho)
-            AddRow(plot, IDS_SD_163, r.m_dStdDev < kOpenLine ? Fmt("%2.2f", r.m_dStdDev) : QStringLiteral("O/C"),
+            AddRow(plot, IDS_SD_163, r.m_dStdDev < kOpenLine ? Fmt("%2.2f", r.m_dStdDev) : Text(IDS_PLOT_OPEN_CIRCUIT),
                    colour(r.m_nStdDevStatus));
         AddRow(plot, IDS_MAX, rules.ValueText(r.m_dMax), colour(r.m_nMaxStatus));
         AddRow(plot, IDS_MIN, rules.ValueText(r.m_dMin), colour(r.m_nMinStatus));
@@ -247,15 +252,15 @@ void SetUpReadouts(CWaveformWnd& plot, const CTestSetup& test, const CWaveformDi
             {
                 AddRow(plot, IDS_EVEN, rules.CeilingText(r.m_dEven), colour(r.m_nEvenStatus));
                 AddRow(plot, IDS_COMMON_791,
-                       r.m_dEven >= kNoReading ? QStringLiteral("O/C") : rules.OpenOrValue(r.m_dEven / 2.0, r.m_dEven),
+                       r.m_dEven >= kNoReading ? Text(IDS_PLOT_OPEN_CIRCUIT) : rules.OpenOrValue(r.m_dEven / 2.0, r.m_dEven),
                        colour(r.m_nEvenStatus));
                 if (r.m_dCrosstalk > 0.0)
                     AddRow(plot, IDS_XTALK,
-                           r.m_dMean < kOpenLine ? Fmt("%2.1f%%", r.m_dCrosstalk * 100.0) : QStringLiteral("???"),
+                           r.m_dMean < kOpenLine ? Fmt("%2.1f%%", r.m_dCrosstalk * 100.0) : Text(IDS_UNKNOWN_VALUE),
                            colour(r.m_nCrosstalkStatus));
             }
             if (test.m_bDiffUnbalanceEnable)
-                AddRow(plot, IDS_UNBALANCE, bEvaluated ? Fmt("%2.1f%%", r.m_dUnbalance) : QStringLiteral("O/C"),
+                AddRow(plot, IDS_UNBALANCE, bEvaluated ? Fmt("%2.1f%%", r.m_dUnbalance) : Text(IDS_PLOT_OPEN_CIRCUIT),
                        colour(r.m_nUnbalanceStatus));
         }
     }
@@ -273,7 +278,7 @@ void SetUpReadouts(CWaveformWnd& plot, const CTestSetup& test, const CWaveformDi
         else if (r.m_dMax < kOpenLine)
             spread = Fmt("%2.2f", r.m_dSpread);
         else
-            spread = QStringLiteral("O/C");
+            spread = Text(IDS_PLOT_OPEN_CIRCUIT);
         AddRow(plot, IDS_ZS_READOUT, spread, colour(r.m_nSpreadStatus));
     }
     if (test.m_nLossCompensationMethod == LossUser || test.m_nLossCompensationMethod == LossNormalized)
@@ -410,17 +415,17 @@ void SetUpTraces(CWaveformWnd& plot, const CTestSetup& test, const std::vector<C
 
 } // namespace
 
-const char* CWaveformDisplaySetup::UnitText(int nUnit)
+std::string CWaveformDisplaySetup::UnitText(int nUnit)
 {
     switch (nUnit)
     {
-    case HU_FEET: return "ft";
-    case HU_INCHES: return "in";
-    case HU_METRES: return "m";
-    case HU_MILLIMETRES: return "mm";
-    case HU_NS: return "ns";
-    case HU_PS: return "ps";
-    default: return "";
+    case HU_FEET: return LoadStr(IDS_FT);
+    case HU_INCHES: return LoadStr(IDS_IN);
+    case HU_METRES: return LoadStr(IDS_M);
+    case HU_MILLIMETRES: return LoadStr(IDS_MM);
+    case HU_NS: return LoadStr(IDS_NS_173);
+    case HU_PS: return LoadStr(IDS_PS_174);
+    default: return std::string();
     }
 }
 

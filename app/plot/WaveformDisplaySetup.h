@@ -51,7 +51,7 @@ public:
                       int nOverlayTestId, Choices& choices, const Station& station, std::vector<CWaveform>& copies);
 
     // The shown unit's label format and text ("in", "%2.2f" ...).
-    static const char* UnitText(int nUnit);
+    static std::string UnitText(int nUnit);
     // The vertical range of a nominal at an Ohms-per-division scale: the offset limited to
     // its allowed range (written back), bottom and top in Ohms.
     static void VerticalRange(double dNominal, int nOhmsPerDiv, int& nOffset, double& dMin, double& dMax);

@@ -8,6 +8,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/RegWrap.h"
+#include "platform/TextEncoding.h"
 #include "resources/StringIds.h"
 #include "foundation/StringTable.h"
 
@@ -19,19 +20,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cctype>
+
+using zant::platform::EqualNoCaseAscii;
 
 namespace
 {
-
-bool SameNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
-}
 
 constexpr UINT kInvalidName = IDS_INVALID_NAME_FOR_COLOUR_SCHEME;
 
@@ -84,7 +77,7 @@ CConfigP4::CConfigP4(QWidget* parent) : QWidget(parent)
 
 bool CConfigP4::IsDefaultName(const std::string& name)
 {
-    return SameNoCase(name, kDefaultName);
+    return EqualNoCaseAscii(name, kDefaultName);
 }
 
 std::vector<std::string> CConfigP4::ReadSchemeNames()
@@ -133,7 +126,7 @@ void CConfigP4::FillSchemeList()
         m_pCombo->addItem(ToQt(name));
     int found = -1;
     for (int i = 0; i < m_pCombo->count(); ++i)
-        if (SameNoCase(FromQt(m_pCombo->itemText(i)), m_strScheme))
+        if (EqualNoCaseAscii(FromQt(m_pCombo->itemText(i)), m_strScheme))
         {
             found = i;
             break;

@@ -2,6 +2,7 @@
 
 #include "app/QtText.h"
 #include "foundation/StringTable.h"
+#include "platform/TextEncoding.h"
 #include "resources/StringIds.h"
 
 #include <QComboBox>
@@ -12,17 +13,10 @@
 #include <cctype>
 #include <filesystem>
 
+using zant::platform::EqualNoCaseAscii;
+
 namespace
 {
-
-bool SameNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
-}
 
 constexpr const char* kFolders[] = {"lang", "Lang"};
 
@@ -63,7 +57,7 @@ std::vector<std::string> CConfigP5::ListLanguages(const std::string& exeDir)
             if (name.empty())
                 continue;
             name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-            if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameNoCase(n, name); }))
+            if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return EqualNoCaseAscii(n, name); }))
                 names.push_back(name);
         }
     }
@@ -77,7 +71,7 @@ void CConfigP5::OnInitDialog()
     int selected = -1;
     for (const std::string& name : ListLanguages(m_strExeDir))
     {
-        if (SameNoCase(name, m_strLanguage))
+        if (EqualNoCaseAscii(name, m_strLanguage))
             selected = m_pList->count();
         m_pList->addItem(ToQt(name));
     }
@@ -87,6 +81,6 @@ void CConfigP5::OnInitDialog()
 void CConfigP5::OnOK()
 {
     // The stored spelling stays while its entry is chosen.
-    if (m_pList->currentIndex() >= 0 && !SameNoCase(FromQt(m_pList->currentText()), m_strLanguage))
+    if (m_pList->currentIndex() >= 0 && !EqualNoCaseAscii(FromQt(m_pList->currentText()), m_strLanguage))
         m_strLanguage = FromQt(m_pList->currentText());
 }

@@ -149,6 +149,7 @@ public:
         return CBoardArchive::datalogCancel;
     }
     std::string AskWaveformNotes() override { return {}; }
+    BOOL SaveUntitledBoard(CZant32Doc&) override { return FALSE; }
 
     BOOL m_bAccess = TRUE;
     BOOL m_bBoardEmptied = FALSE;

@@ -14,6 +14,8 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -108,20 +110,43 @@ TEST_F(MainFrameTest, ADraggedBarSnapsBackAndAResizeKeepsTheShare)
     EXPECT_NEAR(share, 0.40, 0.01);
 }
 
-TEST_F(MainFrameTest, AButtonUnderThePointerShowsItsPromptAndToolTip)
+TEST_F(MainFrameTest, AButtonOrMenuItemUnderThePointerShowsItsPromptAndToolTip)
 {
     Start();
     QAction* open = m_frame->GetCommand(57601);
-    EXPECT_EQ(open->statusTip(), "Open");
+    EXPECT_EQ(open->text(), "Open...") << "the menu text stays the command's own row";
     EXPECT_EQ(open->toolTip(), "Open");
     QWidget* button = m_frame->m_wndToolBar->widgetForAction(open);
     ASSERT_NE(button, nullptr);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(button, &enter);
-    EXPECT_EQ(m_frame->statusBar()->currentMessage(), "Open");
+    EXPECT_EQ(m_frame->statusBar()->currentMessage(), "Open an existing board file");
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
     EXPECT_EQ(m_frame->statusBar()->currentMessage(), "");
+    // The message pane's idle text shows whenever no prompt does.
+    const auto readyShown = [&]
+    {
+        for (QLabel* label : m_frame->statusBar()->findChildren<QLabel*>())
+            if (label->text() == "Ready")
+                return label->isVisibleTo(m_frame->statusBar());
+        return false;
+    };
+    EXPECT_TRUE(readyShown());
+
+    // A menu item under the pointer: the File menu's Save As.
+    QMenu* file = m_frame->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QAction* saveAs = m_frame->GetCommand(57604);
+    file->popup(m_frame->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QTest::mouseMove(file, file->actionGeometry(saveAs).center());
+    ASSERT_TRUE(SpinUntil([&] { return file->activeAction() == saveAs; }));
+    EXPECT_EQ(m_frame->statusBar()->currentMessage(), "Save the board under a new name");
+    EXPECT_FALSE(readyShown());
+    file->hide();
+    ASSERT_TRUE(SpinUntil([&] { return m_frame->statusBar()->currentMessage().isEmpty(); }));
+    EXPECT_TRUE(readyShown());
 }
 
 TEST_F(MainFrameTest, ACommandWithoutAHandlerIsDisabled)

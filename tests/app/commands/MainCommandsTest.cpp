@@ -186,7 +186,6 @@ TEST_F(MainCommandsTest, ScannedNamesOpenOnlyExistingRegularFiles)
 {
     Start();
     CTempDir dir;
-    m_app.m_strTestfileDir = dir.Path();
     std::filesystem::create_directory(dir.File("folder.zif"));
     for (const char* scanned : {"missing.zif", "folder.zif", "../outside.zif"})
     {
@@ -241,6 +240,34 @@ TEST_F(MainCommandsTest, ASaveWritesTheKindItsNameSays)
     }
     EXPECT_EQ(CFileCommands::SnapshotName("Coupon-7.zif"), "Coupon");
     EXPECT_EQ(CFileCommands::SnapshotName("Coupon"), "");
+}
+
+TEST_F(MainCommandsTest, SavingTheChangesOfAnUntitledBoardGoesThroughSaveAs)
+{
+    Start();
+    CTempDir dir;
+    m_doc->AddTest(CTestSetup());
+    m_doc->SetModifiedFlag(TRUE);
+
+    // Yes, then Cancel in the picker: the New is refused and the board kept as it was.
+    m_prompt.m_answers.push_back(IDYES);
+    m_prompt.m_files.push_back("");
+    Cmd(ID_FILE_NEW).trigger();
+    ASSERT_EQ(m_prompt.m_messages.size(), 1u);
+    EXPECT_EQ(m_prompt.m_messages[0], "Save changes to Untitled?");
+    EXPECT_EQ(m_prompt.m_filters.size(), 1u) << "the save-file picker was shown";
+    EXPECT_EQ(m_doc->GetTestCount(), 1);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_TRUE(m_doc->GetPathName().empty());
+
+    // Yes, then a name: the board is written under it and the New goes ahead.
+    m_prompt.m_answers.push_back(IDYES);
+    m_prompt.m_files.push_back(dir.File("coupon"));
+    Cmd(ID_FILE_NEW).trigger();
+    EXPECT_EQ(m_prompt.m_messages.size(), 2u) << "no failure message after the question";
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("coupon.zif")));
+    EXPECT_EQ(m_doc->GetTestCount(), 0);
+    EXPECT_FALSE(m_doc->IsModified());
 }
 
 TEST_F(MainCommandsTest, CtrlPPrintsThePaneOfTheLastPreviewWithoutADialog)
