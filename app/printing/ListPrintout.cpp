@@ -12,6 +12,7 @@
 
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -45,6 +46,20 @@ void CListPrintout::PageItems(int nPage, int nLinesPerPage, int nItems, int& nFi
     bLast = capacity > 0 && nItems - nFirst < capacity;
 }
 
+int CListPrintout::LastPage(int nLinesPerPage, int nItems)
+{
+    const int first = std::max(0, nLinesPerPage - kFirstPageOther);
+    const int later = std::max(0, nLinesPerPage - kLaterPageOther);
+    nItems = std::max(0, nItems);
+    // Page 1 is the last when no page holds an item line, or when it holds a line it cannot fill.
+    if (later == 0 || (first > 0 && nItems < first))
+        return 1;
+    // Later pages: the first one that cannot fill its lines (the empty one after an exactly full
+    // page included).
+    const long long last = 2LL + (nItems - first) / later;
+    return static_cast<int>(std::min<long long>(last, std::numeric_limits<int>::max()));
+}
+
 BOOL CListPrintout::OnPreparePrinting(CPrintJob& job)
 {
     if (m_Source.pPrinter)
@@ -71,6 +86,19 @@ void CListPrintout::OnBeginPrinting(CLoEnglishPainter& dc, CPrintJob&)
     for (int i = 0; i < m_Source.nItems; ++i)
         if (m_Source.bPrintAll || (m_Source.isSelected && m_Source.isSelected(i)))
             m_Items.push_back(i);
+}
+
+void CListPrintout::OnPrepareDC(CLoEnglishPainter& dc, CPrintJob& job)
+{
+    IPrintablePane::OnPrepareDC(dc, job);
+    if (!job.m_bContinuePrinting || !m_pEngine || job.m_nCurPage <= 1)
+        return;
+    const int last = LastPage(m_pEngine->m_nLinesPerPage, static_cast<int>(m_Items.size()));
+    if (job.m_nCurPage > last)
+    {
+        job.SetMaxPage(last);
+        job.m_bContinuePrinting = FALSE;
+    }
 }
 
 void CListPrintout::OnPrint(CLoEnglishPainter& dc, CPrintJob& job)
