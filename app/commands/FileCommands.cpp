@@ -12,6 +12,7 @@
 #include "app/printing/PrintAllSelectionDlg.h"
 #include "app/printing/PrintRoad.h"
 #include "app/views/DatalogView.h"
+#include "app/views/WaveformView.h"
 #include "app/views/Zant32View.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
@@ -225,8 +226,19 @@ void PrintChosenPane(CMainFrame& frame, bool bPreview)
     };
     if (bPreview)
         frame.m_nPrintPane = dlg.m_nPrintout;
-    // The waveform pane has no printout of its own yet; its choice prints nothing.
-    if (dlg.m_nPrintout == 1)
+    if (dlg.m_nPrintout == 0)
+    {
+        // The waveform page has no items to choose: it takes the comment only.
+        if (CWaveformView* pane = frame.m_pWaveformView)
+        {
+            pane->m_PrintInfo.Comment = comment;
+            if (bPreview)
+                pane->PreviewDirect();
+            else
+                pane->PrintDirect();
+        }
+    }
+    else if (dlg.m_nPrintout == 1)
         run(frame.m_pDatalogView);
     else if (dlg.m_nPrintout == 2)
         run(frame.m_pTestListView);
@@ -282,7 +294,9 @@ void CFileCommands::Install(CMainFrame& frame, CZant32App& app, CZant32Doc& doc)
                             [f]
                             {
                                 // The pane of the last preview, with the options it kept.
-                                if (f->m_nPrintPane == 1 && f->m_pDatalogView)
+                                if (f->m_nPrintPane == 0 && f->m_pWaveformView)
+                                    f->m_pWaveformView->PrintDirect();
+                                else if (f->m_nPrintPane == 1 && f->m_pDatalogView)
                                     f->m_pDatalogView->PrintDirect();
                                 else if (f->m_nPrintPane == 2 && f->m_pTestListView)
                                     f->m_pTestListView->PrintDirect();
