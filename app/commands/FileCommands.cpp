@@ -14,6 +14,7 @@
 #include "app/views/DatalogView.h"
 #include "app/views/WaveformView.h"
 #include "app/views/Zant32View.h"
+#include "foundation/Archive.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/StringTable.h"
@@ -166,8 +167,12 @@ std::string CFileCommands::BarcodePath(const std::string& testFileDir, const std
 void CFileCommands::OpenScannedFile(CZant32App& app, CZant32Doc& doc, const std::string& scanned)
 {
     const std::string path = BarcodePath(app.m_strTestfileDir, scanned);
+    // As with a remote load: only a regular file, and none larger than a board file may be, so a
+    // scanned name never makes the station read a huge file (nor ask about the open board first).
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    const bool bRegular = !path.empty() && std::filesystem::is_regular_file(path, ec);
+    const std::uintmax_t size = bRegular ? std::filesystem::file_size(path, ec) : 0;
+    if (!bRegular || ec || size > CArchive::kMaxFileBytes)
     {
         CPrompt::Message(zant::Format(LoadStr(IDS_FAILED_TO_OPEN_FILE_282).c_str(), scanned.c_str()), MB_OK | MB_ICONEXCLAMATION);
         return;

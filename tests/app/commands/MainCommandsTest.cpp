@@ -13,6 +13,7 @@
 #include "app/printing/PrinterPageMetrics.h"
 #include "app/views/DatalogView.h"
 #include "app/views/WaveformView.h"
+#include "foundation/Archive.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
 #include "foundation/controls/LoEnglishPainter.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 
 using namespace zant::test;
 
@@ -212,12 +214,21 @@ TEST_F(MainCommandsTest, ScannedNamesOpenOnlyExistingRegularFiles)
     CTempDir dir;
     m_app.m_strTestfileDir = dir.Path();
     std::filesystem::create_directory(dir.File("folder.zif"));
-    for (const char* scanned : {"missing.zif", "folder.zif", "../outside.zif"})
+    // Files over the board files' size limit (sparse: no room taken on the disk), a board and
+    // a test list, are never read, and the open board's changes are not asked about first.
+    for (const char* huge : {"huge.zif", "huge.XML"})
+    {
+        WriteFile(dir.File(huge), "");
+        ASSERT_EQ(::truncate(dir.File(huge).c_str(), static_cast<off_t>(CArchive::kMaxFileBytes + 1)), 0);
+    }
+    m_doc->SetModifiedFlag(TRUE);
+    for (const char* scanned : {"missing.zif", "folder.zif", "../outside.zif", "huge.zif", "huge.XML"})
     {
         m_prompt.m_messages.clear();
         CFileCommands::OpenScannedFile(m_app, *m_doc, scanned);
         ASSERT_EQ(m_prompt.m_messages.size(), 1U) << scanned;
-        EXPECT_NE(m_prompt.m_messages[0].find(scanned), std::string::npos);
+        EXPECT_EQ(m_prompt.m_messages[0], zant::Format(LoadStr(IDS_FAILED_TO_OPEN_FILE_282).c_str(), scanned));
+        EXPECT_TRUE(m_doc->IsModified()) << "the open board stays";
     }
 }
 
