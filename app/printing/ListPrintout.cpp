@@ -168,7 +168,7 @@ int CListPrintout::PrintHeader(CLoEnglishPainter& dc, int nPage)
 
 void CListPrintout::PrintItem(CLoEnglishPainter& dc, int item, int line)
 {
-    const CTestListPrintEngine& e = *m_pEngine;
+    CTestListPrintEngine& e = *m_pEngine;
     const int lh = e.m_nLineHeight;
     const int cw = e.m_nCharWidth;
     const int y = -line * lh;
@@ -183,7 +183,7 @@ void CListPrintout::PrintItem(CLoEnglishPainter& dc, int item, int line)
             // The status picture in front of the first column; none for an untested item.
             const UINT bitmap = m_Source.bitmapId ? m_Source.bitmapId(item) : 0;
             if (bitmap != 0)
-                COrvinPrintEngine::DrawBitmap(dc, LoRect{x, y, x + 2 * cw, y - lh}, bitmap);
+                m_pEngine->DrawJobBitmap(dc, LoRect{x, y, x + 2 * cw, y - lh}, bitmap);
             x += 3 * cw;
             room -= 3 * cw;
         }
@@ -203,5 +203,5 @@ void CListPrintout::PrintFooter(CLoEnglishPainter& dc, int nPage)
     dc.DrawText(cw, -(L - 2) * lh, ToQt(m_Source.versionLine));
     const int W = e.m_nPageWidth;
     const int H = e.m_nPageHeight;
-    COrvinPrintEngine::DrawBitmap(dc, LoRect{W - 15 * lh, H + 3 * lh, W, H}, CPrintLogo::kBitmapId);
+    m_pEngine->DrawJobBitmap(dc, LoRect{W - 15 * lh, H + 3 * lh, W, H}, CPrintLogo::kBitmapId);
 }
