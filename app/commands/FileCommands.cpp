@@ -12,7 +12,9 @@
 #include "app/printing/PrintAllSelectionDlg.h"
 #include "app/printing/PrintRoad.h"
 #include "app/views/DatalogView.h"
+#include "app/views/WaveformView.h"
 #include "app/views/Zant32View.h"
+#include "foundation/Archive.h"
 #include "foundation/GenerateNextFilename.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
@@ -205,8 +207,12 @@ std::string CFileCommands::BarcodePath(const std::string& testFileDir, const std
 void CFileCommands::OpenScannedFile(CZant32App& app, CZant32Doc& doc, const std::string& scanned)
 {
     const std::string path = BarcodePath(app.m_strTestfileDir, scanned);
+    // As with a remote load: only a regular file, and none larger than a board file may be, so a
+    // scanned name never makes the station read a huge file (nor ask about the open board first).
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    const bool bRegular = !path.empty() && std::filesystem::is_regular_file(path, ec);
+    const std::uintmax_t size = bRegular ? std::filesystem::file_size(path, ec) : 0;
+    if (!bRegular || ec || size > CArchive::kMaxFileBytes)
     {
         CPrompt::Message(zant::Format(LoadStr(IDS_FAILED_TO_OPEN_FILE_282).c_str(), scanned.c_str()), MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -265,8 +271,19 @@ void PrintChosenPane(CMainFrame& frame, bool bPreview)
     };
     if (bPreview)
         frame.m_nPrintPane = dlg.m_nPrintout;
-    // The waveform pane has no printout of its own yet; its choice prints nothing.
-    if (dlg.m_nPrintout == 1)
+    if (dlg.m_nPrintout == 0)
+    {
+        // The waveform page has no items to choose: it takes the comment only.
+        if (CWaveformView* pane = frame.m_pWaveformView)
+        {
+            pane->m_PrintInfo.Comment = comment;
+            if (bPreview)
+                pane->PreviewDirect();
+            else
+                pane->PrintDirect();
+        }
+    }
+    else if (dlg.m_nPrintout == 1)
         run(frame.m_pDatalogView);
     else if (dlg.m_nPrintout == 2)
         run(frame.m_pTestListView);
@@ -325,7 +342,9 @@ void CFileCommands::Install(CMainFrame& frame, CZant32App& app, CZant32Doc& doc)
                             [f]
                             {
                                 // The pane of the last preview, with the options it kept.
-                                if (f->m_nPrintPane == 1 && f->m_pDatalogView)
+                                if (f->m_nPrintPane == 0 && f->m_pWaveformView)
+                                    f->m_pWaveformView->PrintDirect();
+                                else if (f->m_nPrintPane == 1 && f->m_pDatalogView)
                                     f->m_pDatalogView->PrintDirect();
                                 else if (f->m_nPrintPane == 2 && f->m_pTestListView)
                                     f->m_pTestListView->PrintDirect();

@@ -66,7 +66,8 @@ public:
     // ".." part, not absolute); empty when the text would leave the folder.
     static std::string BarcodePath(const std::string& testFileDir, const std::string& scanned);
     // Opens a scanned text: ".xml" (any case) through the XML import, anything else as a board;
-    // only an existing regular file inside the folder, else the open-failure message.
+    // only an existing regular file inside the folder and within the board files' size limit
+    // (CArchive::kMaxFileBytes), else the open-failure message without reading it.
     static void OpenScannedFile(CZant32App& app, CZant32Doc& doc, const std::string& scanned);
 
     // File/Open XML File: the exchange-file picker; the chosen file is imported as the board.

@@ -12,6 +12,7 @@
 
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -45,6 +46,20 @@ void CListPrintout::PageItems(int nPage, int nLinesPerPage, int nItems, int& nFi
     bLast = capacity > 0 && nItems - nFirst < capacity;
 }
 
+int CListPrintout::LastPage(int nLinesPerPage, int nItems)
+{
+    const int first = std::max(0, nLinesPerPage - kFirstPageOther);
+    const int later = std::max(0, nLinesPerPage - kLaterPageOther);
+    nItems = std::max(0, nItems);
+    // Page 1 is the last when no page holds an item line, or when it holds a line it cannot fill.
+    if (later == 0 || (first > 0 && nItems < first))
+        return 1;
+    // Later pages: the first one that cannot fill its lines (the empty one after an exactly full
+    // page included).
+    const long long last = 2LL + (nItems - first) / later;
+    return static_cast<int>(std::min<long long>(last, std::numeric_limits<int>::max()));
+}
+
 BOOL CListPrintout::OnPreparePrinting(CPrintJob& job)
 {
     if (m_Source.pPrinter)
@@ -71,6 +86,19 @@ void CListPrintout::OnBeginPrinting(CLoEnglishPainter& dc, CPrintJob&)
     for (int i = 0; i < m_Source.nItems; ++i)
         if (m_Source.bPrintAll || (m_Source.isSelected && m_Source.isSelected(i)))
             m_Items.push_back(i);
+}
+
+void CListPrintout::OnPrepareDC(CLoEnglishPainter& dc, CPrintJob& job)
+{
+    IPrintablePane::OnPrepareDC(dc, job);
+    if (!job.m_bContinuePrinting || !m_pEngine || job.m_nCurPage <= 1)
+        return;
+    const int last = LastPage(m_pEngine->m_nLinesPerPage, static_cast<int>(m_Items.size()));
+    if (job.m_nCurPage > last)
+    {
+        job.SetMaxPage(last);
+        job.m_bContinuePrinting = FALSE;
+    }
 }
 
 void CListPrintout::OnPrint(CLoEnglishPainter& dc, CPrintJob& job)
@@ -140,7 +168,7 @@ int CListPrintout::PrintHeader(CLoEnglishPainter& dc, int nPage)
 
 void CListPrintout::PrintItem(CLoEnglishPainter& dc, int item, int line)
 {
-    const CTestListPrintEngine& e = *m_pEngine;
+    CTestListPrintEngine& e = *m_pEngine;
     const int lh = e.m_nLineHeight;
     const int cw = e.m_nCharWidth;
     const int y = -line * lh;
@@ -155,7 +183,7 @@ void CListPrintout::PrintItem(CLoEnglishPainter& dc, int item, int line)
             // The status picture in front of the first column; none for an untested item.
             const UINT bitmap = m_Source.bitmapId ? m_Source.bitmapId(item) : 0;
             if (bitmap != 0)
-                COrvinPrintEngine::DrawBitmap(dc, LoRect{x, y, x + 2 * cw, y - lh}, bitmap);
+                m_pEngine->DrawJobBitmap(dc, LoRect{x, y, x + 2 * cw, y - lh}, bitmap);
             x += 3 * cw;
             room -= 3 * cw;
         }
@@ -175,5 +203,5 @@ void CListPrintout::PrintFooter(CLoEnglishPainter& dc, int nPage)
     dc.DrawText(cw, -(L - 2) * lh, ToQt(m_Source.versionLine));
     const int W = e.m_nPageWidth;
     const int H = e.m_nPageHeight;
-    COrvinPrintEngine::DrawBitmap(dc, LoRect{W - 15 * lh, H + 3 * lh, W, H}, CPrintLogo::kBitmapId);
+    m_pEngine->DrawJobBitmap(dc, LoRect{W - 15 * lh, H + 3 * lh, W, H}, CPrintLogo::kBitmapId);
 }

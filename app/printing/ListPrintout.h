@@ -47,6 +47,9 @@ public:
 
     BOOL OnPreparePrinting(CPrintJob& job) override;
     void OnBeginPrinting(CLoEnglishPainter& dc, CPrintJob& job) override;
+    // Ends the run at a page after the last one, found from the lines per page alone: the
+    // preview shows any page without drawing the pages before it.
+    void OnPrepareDC(CLoEnglishPainter& dc, CPrintJob& job) override;
     void OnPrint(CLoEnglishPainter& dc, CPrintJob& job) override;
     void OnEndPrinting(CPrintJob& job) override;
 
@@ -55,6 +58,8 @@ public:
     // later pages L - 7; a page that finds no item for one of its lines is the last, and when no
     // page can hold an item line at all the printout ends after page 1.
     static void PageItems(int nPage, int nLinesPerPage, int nItems, int& nFirst, int& nCount, bool& bLast);
+    // The printout's last page by the same rule: the first page that PageItems calls the last.
+    static int LastPage(int nLinesPerPage, int nItems);
 
     const CTestListPrintEngine* Engine() const { return m_pEngine.get(); }
     // The items printed (into the item list) and the pages they went on, for the callers' checks.

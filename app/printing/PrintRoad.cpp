@@ -24,6 +24,14 @@ UINT CPrintRoad::MessageOf(Result result)
     }
 }
 
+bool CPrintRoad::PreparePage(IPrintablePane& pane, CLoEnglishPainter& dc, CPrintJob& job, int nPage)
+{
+    job.m_nCurPage = nPage;
+    job.m_bContinuePrinting = TRUE;
+    pane.OnPrepareDC(dc, job);
+    return job.m_bContinuePrinting != FALSE;
+}
+
 CPrintRoad::Result CPrintRoad::RunPages(IPrintablePane& pane, QPrinter& printer, CPrintJob& job)
 {
     QPainter painter;
@@ -32,13 +40,9 @@ CPrintRoad::Result CPrintRoad::RunPages(IPrintablePane& pane, QPrinter& printer,
     Result result = resultPrinted;
     CLoEnglishPainter dc(painter);
     pane.OnBeginPrinting(dc, job);
-    for (job.m_nCurPage = job.m_nMinPage;; ++job.m_nCurPage)
+    for (int page = job.m_nMinPage; PreparePage(pane, dc, job, page); ++page)
     {
-        job.m_bContinuePrinting = TRUE;
-        pane.OnPrepareDC(dc, job);
-        if (!job.m_bContinuePrinting)
-            break;
-        if (job.m_nCurPage > job.m_nMinPage && !printer.newPage())
+        if (page > job.m_nMinPage && !printer.newPage())
         {
             result = resultPageFailed;
             break;
@@ -78,7 +82,7 @@ CPrintRoad::Result CPrintRoad::Preview(IPrintablePane& pane, CAppPrinter& printe
     job.m_bPreview = TRUE;
     if (!pane.OnPreparePrinting(job))
         return resultCancelled;
-    CPrintPreviewDlg dlg(pane, printer, pParent);
+    CPrintPreviewDlg dlg(pane, printer, job, pParent);
     CModalRunner::Run(dlg);
     return resultPrinted;
 }

@@ -5,6 +5,7 @@
 #include "foundation/Types.h"
 
 class CAppPrinter;
+class CLoEnglishPainter;
 class IPrintablePane;
 class QPrinter;
 class QWidget;
@@ -27,8 +28,11 @@ public:
     // The pane's pages in the preview; its Print prints the same pane directly on the
     // application's printer. Runs through the modal runner.
     static Result Preview(IPrintablePane& pane, CAppPrinter& printer, QWidget* pParent);
-    // The part both share: the pages of a prepared job onto a printer (or the preview's).
+    // The pages of a prepared job onto a printer.
     static Result RunPages(IPrintablePane& pane, QPrinter& printer, CPrintJob& job);
+    // Before page n of a begun job, on the printer or in the preview: the pane's prepare-DC;
+    // false when the pane ended the run there (n is no page of the printout).
+    static bool PreparePage(IPrintablePane& pane, CLoEnglishPainter& dc, CPrintJob& job, int nPage);
     // The message of a result (0 for printed or cancelled).
     static UINT MessageOf(Result result);
 };

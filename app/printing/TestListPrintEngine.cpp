@@ -1,5 +1,7 @@
 #include "app/printing/TestListPrintEngine.h"
 
+#include "foundation/controls/BitmapResources.h"
+#include "foundation/controls/LoEnglishPainter.h"
 #include "foundation/controls/OrvinListCtrl.h"
 
 #include <QHeaderView>
@@ -26,4 +28,18 @@ int CTestListPrintEngine::GetColumnX(int i) const
     for (int c = 0; c < i && c < static_cast<int>(m_arrColumnWidths.size()); ++c)
         x += static_cast<int>(m_arrColumnWidths[static_cast<std::size_t>(c)]);
     return x;
+}
+
+void CTestListPrintEngine::DrawJobBitmap(CLoEnglishPainter& dc, const LoRect& rect, UINT bitmapId)
+{
+    auto it = m_Bitmaps.find(bitmapId);
+    if (it == m_Bitmaps.end())
+        it = m_Bitmaps.emplace(bitmapId, CBitmapResources::Load(bitmapId)).first;
+    if (it->second.isNull())
+    {
+        // The print engine's own drawing reports the missing picture.
+        DrawBitmap(dc, rect, bitmapId);
+        return;
+    }
+    dc.DrawImage(rect, it->second);
 }

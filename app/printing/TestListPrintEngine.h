@@ -4,6 +4,9 @@
 #include "foundation/Types.h"
 #include "foundation/controls/OrvinPrintEngine.h"
 
+#include <QImage>
+
+#include <map>
 #include <vector>
 
 class COrvinListCtrl;
@@ -15,6 +18,13 @@ public:
     void SetupColumns(const COrvinListCtrl& list, CLoEnglishPainter& dc);
     // Where column i starts: one character width plus the printed widths of the columns before.
     int GetColumnX(int i) const;
+    // A bitmap resource stretched into rect as DrawBitmap draws it, each picture loaded once for
+    // the job: a printer that keeps what it was given (a PDF file) then holds it once, not once
+    // per item line.
+    void DrawJobBitmap(CLoEnglishPainter& dc, const LoRect& rect, UINT bitmapId);
 
     std::vector<UINT> m_arrColumnWidths;
+
+private:
+    std::map<UINT, QImage> m_Bitmaps;
 };

@@ -316,6 +316,19 @@ void CWaveformView::UpdateCommandStates()
 CPrintRoad::Result CWaveformView::OnFilePrint()
 {
     m_PrintInfo.Reset();
+    return PrintDirect();
+}
+
+CPrintRoad::Result CWaveformView::OnFilePrintPreview()
+{
+    if (m_services.setPrintPane)
+        m_services.setPrintPane(0);
+    m_PrintInfo.Reset();
+    return PreviewDirect();
+}
+
+CPrintRoad::Result CWaveformView::PrintDirect()
+{
     if (!m_services.pPrinter)
     {
         CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT));
@@ -324,11 +337,8 @@ CPrintRoad::Result CWaveformView::OnFilePrint()
     return CPrintRoad::Print(*this, *m_services.pPrinter);
 }
 
-CPrintRoad::Result CWaveformView::OnFilePrintPreview()
+CPrintRoad::Result CWaveformView::PreviewDirect()
 {
-    if (m_services.setPrintPane)
-        m_services.setPrintPane(0);
-    m_PrintInfo.Reset();
     if (!m_services.pPrinter)
     {
         CPrompt::Message(LoadStr(IDS_UNABLE_TO_OPEN_DEFAULT));

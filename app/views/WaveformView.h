@@ -90,6 +90,10 @@ public:
     // Print 32855 and Print Preview 32857: every item, no comment.
     CPrintRoad::Result OnFilePrint();
     CPrintRoad::Result OnFilePrintPreview();
+    // The page printed, or previewed, with the options as they are: the Print dialog's road
+    // (which hands over the comment) and Ctrl+P's.
+    CPrintRoad::Result PrintDirect();
+    CPrintRoad::Result PreviewDirect();
     // One page per test, each test made current in turn, then the current test as before
     // (none when there was none). The document's host calls it for the print-all.
     CPrintRoad::Result PrintAllTests();

@@ -1,5 +1,5 @@
 // The main window's File, Datalog and Help commands: their rules, the barcode's file, the
-// kinds a save writes, and Ctrl+P.
+// kinds a save writes, the Print dialog's hand-over to the waveform page, and Ctrl+P.
 #include "AppTestSupport.h"
 
 #include "app/MainFrame.h"
@@ -9,13 +9,24 @@
 #include "app/document/Zant32Doc.h"
 #include "app/printing/AppPrinter.h"
 #include "app/printing/PrintAllSelectionDlg.h"
+#include "app/printing/PrintPreviewDlg.h"
+#include "app/printing/PrinterPageMetrics.h"
 #include "app/views/DatalogView.h"
+#include "app/views/WaveformView.h"
+#include "foundation/Archive.h"
+#include "foundation/Numbers.h"
+#include "foundation/StringTable.h"
+#include "foundation/controls/LoEnglishPainter.h"
+#include "foundation/controls/OrvinPrintEngine.h"
+#include "resources/StringIds.h"
 #include "model/TestSetup.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTest>
 
@@ -23,10 +34,25 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace zant::test;
 
 namespace
 {
+
+// Pages of a PDF file (0 when there is none).
+int PdfPages(const std::string& path)
+{
+    if (!std::filesystem::exists(path))
+        return 0;
+    const std::string pdf = ReadFile(path);
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        if (pdf.compare(at, 12, "/Type /Pages") != 0)
+            ++pages;
+    return pages;
+}
 
 class MainCommandsTest : public CAppTest
 {
@@ -187,12 +213,21 @@ TEST_F(MainCommandsTest, ScannedNamesOpenOnlyExistingRegularFiles)
     Start();
     CTempDir dir;
     std::filesystem::create_directory(dir.File("folder.zif"));
-    for (const char* scanned : {"missing.zif", "folder.zif", "../outside.zif"})
+    // Files over the board files' size limit (sparse: no room taken on the disk), a board and
+    // a test list, are never read, and the open board's changes are not asked about first.
+    for (const char* huge : {"huge.zif", "huge.XML"})
+    {
+        WriteFile(dir.File(huge), "");
+        ASSERT_EQ(::truncate(dir.File(huge).c_str(), static_cast<off_t>(CArchive::kMaxFileBytes + 1)), 0);
+    }
+    m_doc->SetModifiedFlag(TRUE);
+    for (const char* scanned : {"missing.zif", "folder.zif", "../outside.zif", "huge.zif", "huge.XML"})
     {
         m_prompt.m_messages.clear();
         CFileCommands::OpenScannedFile(m_app, *m_doc, scanned);
         ASSERT_EQ(m_prompt.m_messages.size(), 1U) << scanned;
-        EXPECT_NE(m_prompt.m_messages[0].find(scanned), std::string::npos);
+        EXPECT_EQ(m_prompt.m_messages[0], zant::Format(LoadStr(IDS_FAILED_TO_OPEN_FILE_282).c_str(), scanned));
+        EXPECT_TRUE(m_doc->IsModified()) << "the open board stays";
     }
 }
 
@@ -272,19 +307,15 @@ TEST_F(MainCommandsTest, SavingTheChangesOfAnUntitledBoardGoesThroughSaveAs)
 
 TEST_F(MainCommandsTest, CtrlPPrintsThePaneOfTheLastPreviewWithoutADialog)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak checker's tracer itself faults at the exit of a process that ran this scene
-    // (the test passes; the process then aborts). Runs in the builds without sanitizers.
-    GTEST_SKIP() << "leak checker fails at exit after this scene";
-#endif
     Start();
     CTempDir dir;
     m_frame->GetPrinter().SetPdfFile(dir.File("out.pdf"));
     m_doc->m_DatalogLines.resize(3);
     m_doc->UpdateAllViews(nullptr, 16);
-    // Before any preview: the waveform pane, which has no printout of its own yet.
+    // Before any preview: the waveform pane's page.
     Cmd(ID_FILE_PRINT_ACTIVE).trigger();
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out.pdf")));
+    EXPECT_EQ(PdfPages(dir.File("out.pdf")), 1);
+    std::filesystem::remove(dir.File("out.pdf"));
 
     // File/Print Preview of the datalog with a comment; the preview closes at once.
     m_dialogs.Then(
@@ -308,6 +339,85 @@ TEST_F(MainCommandsTest, CtrlPPrintsThePaneOfTheLastPreviewWithoutADialog)
     ASSERT_TRUE(std::filesystem::exists(dir.File("out.pdf")));
     EXPECT_EQ(ReadFile(dir.File("out.pdf")).substr(0, 5), "%PDF-");
     EXPECT_EQ(m_frame->m_pDatalogView->m_PrintInfo.Comment, "Batch 12") << "Ctrl+P keeps the options";
+}
+
+TEST_F(MainCommandsTest, TheWaveformChoiceHandsTheCommentToTheWaveformPage)
+{
+    Start();
+    CTempDir dir;
+    CAppPrinter& printer = m_frame->GetPrinter();
+    printer.SetPdfFile(dir.File("out.pdf"));
+    printer.Get()->setPageMargins(QMarginsF(0, 0, 0, 0));
+    CWaveformView& pane = *m_frame->m_pWaveformView;
+    const auto choose = [](const char* comment)
+    {
+        return [comment](QDialog& dlg)
+        {
+            auto& d = dynamic_cast<CPrintAllSelectionDlg&>(dlg);
+            d.m_pPrintout[0]->setChecked(true);
+            d.m_pComment->setPlainText(comment);
+            return true;
+        };
+    };
+    // The preview's page at 100 dpi.
+    QImage page;
+    const auto render = [&page](QDialog& dlg)
+    {
+        page = dynamic_cast<CPrintPreviewDlg&>(dlg).RenderPage(1, 100.0);
+        return false;
+    };
+
+    // File/Print Preview with "Waveform": the comment reaches the pane's page, which the
+    // preview then shows.
+    m_frame->m_nPrintPane = 2;
+    m_dialogs.Then(choose("Lot 7"));
+    m_dialogs.Then(render);
+    Cmd(ID_FILE_PRINT_PREVIEW).trigger();
+    EXPECT_EQ(m_dialogs.m_shown, (std::vector<std::string>{"CPrintAllSelectionDlg", "CPrintPreviewDlg"}));
+    EXPECT_EQ(m_frame->m_nPrintPane, 0);
+    EXPECT_EQ(pane.m_PrintInfo.Comment, "Lot 7");
+    ASSERT_FALSE(page.isNull());
+
+    // The page's measures as the pane takes them on the printer; with no margins one unit is
+    // one pixel at 100 dpi. The comment box's left edge runs from line 1 to line 12 at W / 2.
+    COrvinPrintEngine e;
+    {
+        CPrinterPageMetrics metrics(*printer.Get());
+        QPainter painter(&metrics);
+        CLoEnglishPainter dc(painter);
+        dc.SetFont(*m_app.m_pFont);
+        e.SetupPage(dc);
+    }
+    const int boxLeft = e.m_nPageWidth - e.m_nPageWidth / 2;
+    const auto boxEdge = [&](const QImage& image)
+    {
+        int dark = 0;
+        for (int row = 2 * e.m_nLineHeight; row < 11 * e.m_nLineHeight; ++row)
+            dark += qGray(image.pixel(boxLeft, row)) < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_EQ(boxEdge(page), 9 * e.m_nLineHeight) << "the framed comment box";
+    EXPECT_EQ(qGray(page.pixel(boxLeft - 3, 6 * e.m_nLineHeight)), 255);
+
+    // Ctrl+P prints that page with the comment it kept, no dialog.
+    Cmd(ID_FILE_PRINT_ACTIVE).trigger();
+    EXPECT_EQ(PdfPages(dir.File("out.pdf")), 1);
+    EXPECT_EQ(pane.m_PrintInfo.Comment, "Lot 7");
+    EXPECT_EQ(m_dialogs.m_shown.size(), 2u);
+
+    // File/Print with "Waveform" prints directly and leaves the last preview's pane.
+    std::filesystem::remove(dir.File("out.pdf"));
+    m_frame->m_nPrintPane = 2;
+    m_dialogs.Then(choose("Lot 8"));
+    Cmd(ID_FILE_PRINT).trigger();
+    EXPECT_EQ(PdfPages(dir.File("out.pdf")), 1);
+    EXPECT_EQ(pane.m_PrintInfo.Comment, "Lot 8");
+    EXPECT_EQ(m_frame->m_nPrintPane, 2);
+
+    // The pane's own preview has no comment: no box.
+    m_dialogs.Then(render);
+    pane.OnFilePrintPreview();
+    EXPECT_EQ(boxEdge(page), 0);
 }
 
 TEST_F(MainCommandsTest, HelpTopicsWithoutAGuideShowsCode2)

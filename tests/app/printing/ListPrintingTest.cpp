@@ -1,19 +1,24 @@
 // The list printouts: the pager's rule of item lines per page, a page drawn at 100 dpi (header,
-// status bitmaps, footer logo), selected items, the panes' own Print and Print Preview, a PDF.
+// status bitmaps, footer logo), selected items, the panes' own Print and Print Preview, a PDF,
+// and the preview that draws only the pages it shows.
 #include "views/ListPaneFixture.h"
 
 #include "app/printing/AppPrinter.h"
 #include "app/printing/ListPrintout.h"
 #include "app/printing/PrintJob.h"
 #include "app/printing/PrintLogo.h"
+#include "app/printing/PrintPreviewDlg.h"
 #include "app/printing/PrintRoad.h"
+#include "app/printing/PrinterPageMetrics.h"
 #include "app/images/AppBitmaps.h"
 #include "app/views/DatalogView.h"
 #include "app/views/Zant32View.h"
 #include "foundation/controls/LoEnglishPainter.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
 
 using namespace zant::test;
 
@@ -96,6 +101,11 @@ TEST(ListPrintout, ItemLinesPerPage)
         EXPECT_EQ(first, c.first) << c.lines << " lines, " << c.items << " items, page " << c.page;
         EXPECT_EQ(count, c.count) << c.lines << " lines, " << c.items << " items, page " << c.page;
         EXPECT_EQ(last, c.last) << c.lines << " lines, " << c.items << " items, page " << c.page;
+        // The last page the preview finds without drawing: the first that the pager calls last.
+        int nLast = 1;
+        for (bool b = false; CListPrintout::PageItems(nLast, c.lines, c.items, first, count, b), !b;)
+            ++nLast;
+        EXPECT_EQ(CListPrintout::LastPage(c.lines, c.items), nLast) << c.lines << " lines, " << c.items << " items";
     }
 }
 
@@ -199,4 +209,105 @@ TEST_F(ListPrintingTest, SelectedDatalogRecordsPrintInTheShownOrder)
     // Rows show records 3, 2, 1, 0; record 1 is not selected; waiting records never print.
     EXPECT_EQ(printout->Items(), (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(view.m_arrRowOrder, (std::vector<int>{3, 2, 1, 0}));
+}
+
+TEST_F(ListPrintingTest, ThePreviewDrawsOnlyThePagesItShows)
+{
+    // The printout's line height and character width on the printer, in the font it prints in.
+    QPrinter& printer = *m_printer.Get();
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    int lh = 0;
+    int cw = 0;
+    {
+        CPrinterPageMetrics metrics(printer);
+        QPainter painter(&metrics);
+        CLoEnglishPainter dc(painter);
+        lh = dc.TextHeight() + dc.ExternalLeading();
+        cw = dc.AverageCharWidth();
+    }
+    ASSERT_GT(lh, 0);
+    struct Case
+    {
+        int lines, items, page; // page: the one asked for
+        int shown, last;        // the page shown, the printout's last page
+    };
+    const Case cases[] = {
+        {50, 120, 3, 3, 4}, // 34, 43, 43 items: page 3 is exactly full, an empty page 4 ends it
+        {20, 30, 2, 2, 4},  // page 1 holds 4 items
+        {16, 5, 2, 2, 2},   // page 1 holds none: the items start on page 2
+        {7, 5, 3, 1, 1},    // no page holds an item line: page 1 alone
+    };
+    CZant32View view(PrintServices());
+    view.resize(500, 300);
+    view.SetDocument(&m_doc);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.lines << " lines per page, " << c.items << " items");
+        // A landscape sheet 11 inches wide and just tall enough for c.lines lines.
+        const double height = ((c.lines + 1) * lh + cw + lh / 2) / 100.0;
+        printer.setPageSize(QPageSize(QSizeF(height, 11.0), QPageSize::Inch, QString(), QPageSize::ExactMatch));
+        // The first item of the page asked for has failed (its cross is drawn), the others are untested.
+        const int firstOfPage = c.page == 1 ? 0 : std::max(0, c.lines - 16) + (c.page - 2) * (c.lines - 7);
+        m_doc.DeleteContents();
+        for (int i = 0; i < c.items; ++i)
+        {
+            CTestSetup t;
+            t.m_strDescription = "Trace " + std::to_string(i);
+            t.m_Result.m_bHasResult = i == firstOfPage ? TRUE : FALSE;
+            t.m_Result.m_nStatus = i == firstOfPage ? StatusFail : StatusUntested;
+            m_doc.AddTest(t);
+        }
+        view.OnInitialUpdate();
+        const std::unique_ptr<CListPrintout> printout = view.MakePrintout();
+        QImage page;
+        m_dialogs.Then(
+            [&](QDialog& dlg)
+            {
+                auto& preview = dynamic_cast<CPrintPreviewDlg&>(dlg);
+                EXPECT_EQ(printout->Engine()->m_nLinesPerPage, c.lines) << "measured as on the printer";
+                EXPECT_EQ(preview.GetPagesDrawn(), 1) << "the first page alone when it opens";
+                EXPECT_EQ(preview.GetCurrentPage(), 1);
+                preview.ShowPage(c.page);
+                EXPECT_EQ(preview.GetCurrentPage(), c.shown);
+                EXPECT_EQ(preview.GetPagesDrawn(), 2) << "the page shown alone was drawn, none before it";
+                page = preview.RenderPage(c.shown, 100.0);
+                // A page far beyond the end shows the last page, found without drawing the others.
+                const int drawn = preview.GetPagesDrawn();
+                preview.ShowPage(CPrintJob::kUnknownLastPage);
+                EXPECT_EQ(preview.GetCurrentPage(), c.last);
+                EXPECT_TRUE(preview.IsLastPageKnown());
+                EXPECT_EQ(preview.GetPageCount(), c.last);
+                EXPECT_EQ(preview.GetPagesDrawn(), drawn + 1);
+                EXPECT_FALSE(preview.GetNextAction()->isEnabled());
+                return false;
+            });
+        CPrintRoad::Preview(*printout, m_printer, &view);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_NEAR(page.width(), 1100, 1);
+
+        // At 100 dpi with no margins one unit is one pixel: the cross in front of column 0 on
+        // the page's first item line (13 on page 1, 4 later), none on the line below it.
+        auto pixel = [&](int x, int row) { return page.pixelColor(x, row); };
+        const int line = c.shown == 1 ? 13 : 4;
+        if (c.lines - 4 >= line)
+        {
+            const QColor cross = pixel(2 * cw, line * lh + lh / 2);
+            EXPECT_GT(cross.red(), cross.green() + 60) << "the failed item leads page " << c.shown;
+            bool inkBelow = false;
+            for (int x = cw; x < 3 * cw; ++x)
+                inkBelow = inkBelow || pixel(x, (line + 1) * lh + lh / 2) != QColor(Qt::white);
+            EXPECT_FALSE(inkBelow);
+        }
+        // The footer's page number line holds ink.
+        bool footer = false;
+        for (int x = cw; x < cw + 20 * cw && !footer; ++x)
+            for (int y = c.lines * lh; y < (c.lines + 1) * lh && !footer; ++y)
+                footer = pixel(x, y) != QColor(Qt::white);
+        EXPECT_TRUE(footer);
+
+        // The printer breaks its pages where the preview does.
+        CPrintRoad::Print(*printout, m_printer);
+        EXPECT_EQ(PdfPages(ReadFile(m_dir.File("out.pdf"))), c.last);
+    }
+    EXPECT_TRUE(m_prompt.m_messages.empty());
 }

@@ -21,7 +21,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -524,7 +523,6 @@ TEST_F(WaveformPane, PreviewShowsThePageAndItsPrintPrintsDirectly)
             auto* preview = dynamic_cast<CPrintPreviewDlg*>(&dlg);
             if (!preview)
                 return false;
-            preview->GetPreview()->updatePreview();
             pages = preview->GetPageCount();
             preview->GetPrintAction()->trigger();
             return false;
