@@ -4,6 +4,14 @@ set(ZANT_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(ZANT_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # The leak checker of this compiler misreads the dynamic TLS of libraries that are loaded
+    # late, and Qt's printer-support plugin loads the printing system's library with a tree of
+    # TLS-holding libraries behind it: the checker's tracer then crashes at exit after any print
+    # scene. Loaded with the program, that tree's TLS is part of the static block instead.
+    find_library(ZANT_CUPS_LIBRARY NAMES libcups.so.2 cups)
+    if(ZANT_CUPS_LIBRARY)
+        string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--push-state,--no-as-needed ${ZANT_CUPS_LIBRARY} -Wl,--pop-state")
+    endif()
 endif()
 
 if(ZANT_FUZZ)
