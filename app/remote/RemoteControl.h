@@ -62,8 +62,9 @@ public:
 
     // A test command waits for its test to run.
     bool IsTestReplyOwed() const { return m_bTcpipTestPending; }
-    // While the run an owed test reply waits for is under way, its messages go to the debug
-    // file as a served command's do: the controller asked for the run, nobody at the station.
+    // While the run an owed test reply waits for is under way, its information messages go to
+    // the debug file as a served command's do (the controller asked for the run, nobody at the
+    // station); its questions and pickers are the operator's and are asked at the station.
     // Returns nullptr (the station's own prompt stays) when no test reply is owed.
     std::unique_ptr<CRemotePrompt> RoutePromptForOwedTest() const;
     // Sends the owed test reply for the run that has just ended, and owes nothing more.
