@@ -6,6 +6,7 @@
 #include "app/PendingAction.h"
 #include "app/SoundPlayer.h"
 #include "app/dialogs/UnattendedTestPeriodDlg.h"
+#include "app/document/DatalogUpdateHint.h"
 #include "app/document/WaveformFile.h"
 #include "app/document/Zant32Doc.h"
 #include "app/procedures/ProcedureCommands.h"
@@ -188,14 +189,16 @@ BOOL CTestLoop::ExecuteTest()
         return FALSE;
 
     // The document stores the result and makes again the lines of the tests it changed.
-    m_doc.TakeMeasurement(m_doc.m_nCurrentTest, wf);
+    const CZant32Doc::SMeasurementChange change = m_doc.TakeMeasurement(m_doc.m_nCurrentTest, wf);
     // The reply does not depend on anything asked from here on (this run's evaluation stands),
     // so a remote controller has it now and the operator is asked at the station.
     SendOwedTestReply(true);
 
     if (pTest->m_nTestMethod == MethodEnvelope && !pTest->m_wfReference.m_bValid)
         AskToUseAsReference(*pTest);
-    m_doc.UpdateAllViews(nullptr, HintCurrentTest);
+    // The datalog pane redraws only the waiting lines the measurement made again.
+    const CDatalogUpdateHint made(CDatalogUpdateHint::BoardLinesMade, change.nFirstLine, change.nLineCount);
+    m_doc.UpdateAllViews(nullptr, HintCurrentTest, &made);
     return TRUE;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CDatalogLine;
+class CDatalogUpdateHint;
 class CListPrintout;
 class COrvinListCtrl;
 class QMenu;
@@ -98,7 +99,9 @@ protected:
 private:
     void FullRebuild();
     void ReloadRows();
-    void UpdatePendingRows();
+    // Rows for the waiting records, and those of them redrawn: with pMade (a new measurement)
+    // only the records it made again, else every one.
+    void UpdatePendingRows(const CDatalogUpdateHint* pMade = nullptr);
     void SaveColumnWidths();
     void ApplyColours();
     void ScrollToEnd();
