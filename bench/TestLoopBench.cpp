@@ -193,7 +193,12 @@ void BM_BoardOfTests(benchmark::State& state)
     CPrompt::Install(nullptr);
     CSoundPlayer::SetSink(nullptr);
 }
-BENCHMARK(BM_BoardOfTests)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(BM_BoardOfTests)
+    ->Arg(500)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kIterations);
 
 } // namespace
 

@@ -269,10 +269,9 @@ void CZant32Doc::RebuildBoardLines(const std::vector<int>& changed, BOOL bHadRes
     // The line of a test is the first whose test is not before it.
     auto lineOf = [&](int index)
     {
-        return static_cast<std::size_t>(
-            std::lower_bound(m_BoardLineTests.begin(), m_BoardLineTests.end(), index,
-                             [](const SIndexedTest& e, int n) { return e.nPosition < n; }) -
-            m_BoardLineTests.begin());
+        return static_cast<std::size_t>(std::lower_bound(m_BoardLineTests.begin(), m_BoardLineTests.end(), index,
+                                                         [](const SIndexedTest& e, int n) { return e.nPosition < n; }) -
+                                        m_BoardLineTests.begin());
     };
     const std::size_t n = m_BoardLineTests.size();
     const std::size_t at = lineOf(first);

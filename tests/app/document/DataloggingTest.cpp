@@ -463,7 +463,8 @@ TEST_F(DataloggingTest, ALineIndexGoneStaleBehindTheDocumentIsMadeAgain)
     const Case cases[] = {
         {"a test inserted in front, a later one measured", inserted, 3},
         {"a test inserted in front and measured", inserted, 0},
-        {"a measured test appended", [](CZant32Doc& doc)
+        {"a measured test appended",
+         [](CZant32Doc& doc)
          {
              CTestSetup t = doc.GetTest(1);
              t.m_Result.m_dMean += 1.0;

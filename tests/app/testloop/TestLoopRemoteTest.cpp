@@ -209,8 +209,7 @@ TEST_F(TestLoopRemoteTest, QuestionsOfTheRunAreAskedAtTheStationAfterTheReply)
 
         const std::vector<std::string> replies = Serve("ZANTTest");
         ASSERT_EQ(replies.size(), 1u);
-        EXPECT_EQ(replies[0].rfind("ZANT_1|ZANTTest|NoError||1|" + c.test.m_strDescription + "|", 0), 0u)
-            << replies[0];
+        EXPECT_EQ(replies[0].rfind("ZANT_1|ZANTTest|NoError||1|" + c.test.m_strDescription + "|", 0), 0u) << replies[0];
         ASSERT_EQ(m_operator.m_boxes.size(), 1u);
         const std::string& asked = m_operator.m_boxes[0].text;
         const std::string question = LoadStr(c.question);

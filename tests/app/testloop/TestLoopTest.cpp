@@ -418,8 +418,8 @@ TEST_F(TestLoopTest, ADueProbeVerificationTakesThePlaceOfTheTest)
         bool bAppend; // the append box checked in the dialog
     };
     const Case cases[] = {
-        {0, 0, TRUE, false, false},  {1, 0, FALSE, false, false}, {1, 100, TRUE, true, true},
-        {2, 1, TRUE, false, false},  {2, 0, FALSE, true, false},  {2, -5, TRUE, true, true},
+        {0, 0, TRUE, false, false}, {1, 0, FALSE, false, false}, {1, 100, TRUE, true, true},
+        {2, 1, TRUE, false, false}, {2, 0, FALSE, true, false},  {2, -5, TRUE, true, true},
     };
     for (const Case& c : cases)
     {
@@ -440,7 +440,8 @@ TEST_F(TestLoopTest, ADueProbeVerificationTakesThePlaceOfTheTest)
             });
         Test();
         m_dialogs.Clear();
-        EXPECT_EQ(m_dialogs.m_shown, c.bVerify ? std::vector<std::string>{"CProbeVerifyDlg"} : std::vector<std::string>{});
+        EXPECT_EQ(m_dialogs.m_shown,
+                  c.bVerify ? std::vector<std::string>{"CProbeVerifyDlg"} : std::vector<std::string>{});
         EXPECT_EQ(Doc().GetTest(0).m_Result.m_bHasResult != FALSE, !c.bVerify);
         EXPECT_EQ(Doc().GetTestCount(), c.bAppend ? 11 : 1);
         EXPECT_EQ(m_app.m_nPendingAction, PendingNone);
