@@ -8,8 +8,9 @@
 // The main window's part: StartTCPIP reads CRemoteSettings from the settings key and starts
 // its 250 ms remote-control timer (429) when StartTCPIP here gives true; StopTCPIP stops the
 // timer first. The timer only asks for pending action 5, whose run calls
-// DispatchRemoteCommand. The test routine ends every run, whatever its outcome, with
-// TcpipSendTestReply(MakeTestOutcome(...)) while IsTestReplyOwed(). The status bar's remote
+// DispatchRemoteCommand. While IsTestReplyOwed(), the test routine sends
+// TcpipSendTestReply(MakeTestOutcome(...)) as soon as the run's result is stored, or when the
+// run ends without one, whatever its outcome. The status bar's remote
 // part shows GetSocketStateText() while IsOn().
 #include "app/remote/RemoteStation.h"
 #include "app/remote/TCPIPHandlerDataStruct.h"
