@@ -198,7 +198,9 @@ BENCHMARK(BM_BoardOfTests)
     ->Arg(5000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(kIterations);
+    ->Iterations(kIterations)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
