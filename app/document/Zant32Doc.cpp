@@ -252,8 +252,10 @@ int CZant32Doc::AddTest(const CTestSetup& test)
 void CZant32Doc::SelectTest(int index)
 {
     CTestSetup& chosen = GetTest(index);
+    // Read before written: most tests are not selected, and a write would touch each of them.
     for (auto& t : m_Tests)
-        t->m_bSelected = FALSE;
+        if (t->m_bSelected)
+            t->m_bSelected = FALSE;
     chosen.m_bSelected = TRUE;
     m_nCurrentTest = index;
     UpdateAllViews(nullptr, HintSelection);
@@ -383,11 +385,13 @@ CZant32Doc::SMeasurementChange CZant32Doc::TakeMeasurement(int index, const CWav
         return change;
     CTestSetup& test = GetTest(index);
     change.bHadResult = test.m_Result.m_bHasResult;
+    const double dOldMean = test.m_Result.m_dMean;
     test.SetMeasuredWaveform(wf);
     AddOverlayWaveform(test.m_wfMeasured, test.m_nTestID);
     change.tests.push_back(index);
     const int group = test.m_nGroupSpreadIndex;
-    if (group != -1 && group < static_cast<int>(m_Groups.size()))
+    if (group >= 0 && group < static_cast<int>(m_Groups.size()) &&
+        !KeepGroupSpread(group, index, change.bHadResult, dOldMean))
         UpdateGroupSpread(group, &change.tests);
     RebuildBoardLines(change.tests, change.bHadResult, change.nFirstLine, change.nLineCount);
     return change;
@@ -417,6 +421,7 @@ bool CZant32Doc::IsIndexed(const SIndexedTest& entry) const
 void CZant32Doc::IndexGroups()
 {
     m_GroupTests.assign(m_Groups.size(), {});
+    m_GroupRanges.assign(m_Groups.size(), {});
     for (std::size_t i = 0; i < m_Tests.size(); ++i)
     {
         const int g = m_Tests[i]->m_nGroupSpreadIndex;
@@ -432,6 +437,34 @@ void CZant32Doc::DropIndexes()
     m_BoardLineTests.clear();
     m_bGroupsIndexed = false;
     m_GroupTests.clear();
+    m_GroupRanges.clear();
+}
+
+BOOL CZant32Doc::KeepGroupSpread(int group, int measured, BOOL bHadResult, double dOldMean)
+{
+    if (!m_bGroupsIndexed || group >= static_cast<int>(m_GroupRanges.size()) ||
+        m_GroupRanges.size() != m_Groups.size() || !m_GroupRanges[static_cast<std::size_t>(group)].bKnown)
+        return FALSE;
+    const SGroupRange& range = m_GroupRanges[static_cast<std::size_t>(group)];
+    CTestResult& r = m_Tests[static_cast<std::size_t>(measured)]->m_Result;
+    // Neither extreme was the measured test's, and its new mean sets none.
+    if (bHadResult && !(dOldMean > range.dMin && dOldMean < range.dMax))
+        return FALSE;
+    if (r.m_bHasResult && !(r.m_dMean >= range.dMin && r.m_dMean <= range.dMax))
+        return FALSE;
+    // It is one of the group's tests as indexed.
+    const std::vector<SIndexedTest>& tests = m_GroupTests[static_cast<std::size_t>(group)];
+    const auto it = std::lower_bound(tests.begin(), tests.end(), measured,
+                                     [](const SIndexedTest& e, int n) { return e.nPosition < n; });
+    if (it == tests.end() || it->nPosition != measured || !IsIndexed(*it))
+        return FALSE;
+    if (r.m_bHasResult)
+    {
+        const double spread = range.dMax - range.dMin;
+        r.m_dSpread = spread;
+        r.m_nSpreadStatus = m_Groups[static_cast<std::size_t>(group)].m_dSpreadLimit >= spread ? 1 : 3;
+    }
+    return TRUE;
 }
 
 void CZant32Doc::UpdateGroupSpread(int group, std::vector<int>* pMoved)
@@ -482,6 +515,8 @@ void CZant32Doc::UpdateGroupSpread(int group, std::vector<int>* pMoved)
     }
     if (!bAny)
         return;
+    if (m_GroupRanges.size() == m_Groups.size())
+        m_GroupRanges[static_cast<std::size_t>(group)] = {true, dMin, dMax};
     const double spread = dMax - dMin;
     const int status = m_Groups[static_cast<std::size_t>(group)].m_dSpreadLimit >= spread ? 1 : 3;
     if (measured >= 0 && (pOther == nullptr || (pOther->m_dSpread == spread && pOther->m_nSpreadStatus == status)))

@@ -275,6 +275,19 @@ private:
     bool m_bBoardLinesIndexed = false;
     std::vector<std::vector<SIndexedTest>> m_GroupTests; // the tests of each group in board order
     bool m_bGroupsIndexed = false;
+    // The means of each group's tests as its last walk found them, known until the groups are
+    // indexed again: a measurement that keeps its test within them leaves the spread as it was.
+    struct SGroupRange
+    {
+        bool bKnown = false;
+        double dMin = 0.0;
+        double dMax = 0.0;
+    };
+    std::vector<SGroupRange> m_GroupRanges;
+    // When the measured test's old mean (bHadResult) lay strictly inside its group's range and
+    // its new one lies within it, the test takes the group's spread and TRUE comes back;
+    // else nothing is changed and the group has to be walked.
+    BOOL KeepGroupSpread(int group, int measured, BOOL bHadResult, double dOldMean);
     // Replaces the contents by a board read whole from path; the board's follow-ups after.
     void TakeBoard(CBoardContent& board, const std::string& path, int nKind, double dVersion, BOOL bMarkModified);
     // The contents as a board to write, lent out and given back by the caller.
