@@ -18,6 +18,7 @@
 #include "app/document/Zant32Doc.h"
 #include "app/images/AppBitmaps.h"
 #include "app/printing/AppPrinter.h"
+#include "app/procedures/ProcedureCommands.h"
 #include "app/views/DatalogView.h"
 #include "app/views/PaneServices.h"
 #include "app/views/WaveformView.h"
@@ -142,7 +143,14 @@ CMainFrame::CMainFrame(CZant32App& app, CZant32Doc& doc)
                       return CTestLoop::SSignals{app.m_bBeepOnPass != 0, app.m_bBeepOnFail != 0,
                                                  app.m_strBeepPassWavFile, app.m_strBeepFailWavFile};
                   },
-                  .waveformView = [this] { return m_pWaveformView; }},
+                  .waveformView = [this] { return m_pWaveformView; },
+                  .probeLog =
+                      [&app]
+                  {
+                      return CTestLoop::SProbeLog{app.m_nProbeLogMode, app.m_nProbeLogSecondsLeft,
+                                                  app.m_bProbeVerifyDue};
+                  },
+                  .probeVerification = [this] { ProbeVerification(); }},
                  doc, m_Station, this, m_timerUnattended),
       m_app(app), m_doc(doc)
 {
@@ -589,6 +597,18 @@ void CMainFrame::InstallTestLoopCommands()
         [this](QAction& a) { a.setEnabled(m_doc.GetCurrentTest() != nullptr && !m_TestLoop.m_bTestBusy); });
     // Always enabled, never ticked: the status bar says when unattended testing runs.
     SetCommandHandler(ID_BOARD_UNATTENDED_TEST, [this] { m_TestLoop.OnUnattendedTest(); });
+}
+
+void CMainFrame::ProbeVerification()
+{
+    CProcedureCommands::ProbeVerification(
+        m_app.GetInstrument(), [this](int nLevel) { return m_app.CheckAccessLevel(nLevel); }, m_doc,
+        m_app.GetImageList(), this, nullptr,
+        [this]
+        {
+            m_app.LoadProbeLogSettings();
+            m_app.m_bProbeVerifyDue = FALSE;
+        });
 }
 
 void CMainFrame::RunPendingAction(int code)

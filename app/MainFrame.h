@@ -106,6 +106,10 @@ public:
     void ShowDifferentialSources(BOOL bShow) { m_TestLoop.ShowDifferentialSources(bShow); }
     CTestResult* GetCurrentTestResult() { return m_TestLoop.GetCurrentTestResult(); }
     void OnUnattendedTest() { m_TestLoop.OnUnattendedTest(); }
+    // Utilities/Probe Verification, and the test loop when a verification is due: the dialog
+    // on the instrument, its tests appended for the administrator, then the countdown reloaded
+    // and the due flag cleared.
+    void ProbeVerification();
     static std::string FormatTime(std::int64_t t, const char* format) { return CTestLoop::FormatTime(t, format); }
     static int GetMinimumTestDurationMs(const std::string& modelName, int testType)
     {

@@ -300,7 +300,10 @@ BOOL CZant32App::OnIdle(long)
     default:
         break;
     }
-    if (m_pMainFrame && code != PendingNone)
+    // The status bar and the command states once the work has settled: a chain of tests
+    // refreshes them at its end (each refresh walks the whole board), and the frame's
+    // idle-update timer keeps them current meanwhile.
+    if (m_pMainFrame && code != PendingNone && m_nPendingAction == PendingNone)
         m_pMainFrame->UpdateIdleState();
     return m_nPendingAction != PendingNone ? TRUE : FALSE;
 }

@@ -33,15 +33,5 @@ void CUtilitiesCommands::Install(CMainFrame& frame, CZant32App& app, CZant32Doc&
                             [a, f] { CProcedureCommands::LearnCableLength(a->GetInstrument(), f); });
     frame.SetCommandHandler(ID_UTILITIES_RELAY_AND_CABLE_TEST,
                             [a, d, access] { CProcedureCommands::RelayAndCableTest(a->GetInstrument(), access, *d); });
-    frame.SetCommandHandler(ID_UTILITIES_PROBE_VERIFICATION,
-                            [a, d, f, access]
-                            {
-                                CProcedureCommands::ProbeVerification(a->GetInstrument(), access, *d, a->GetImageList(), f,
-                                                                      nullptr,
-                                                                      [a]
-                                                                      {
-                                                                          a->LoadProbeLogSettings();
-                                                                          a->m_bProbeVerifyDue = FALSE;
-                                                                      });
-                            });
+    frame.SetCommandHandler(ID_UTILITIES_PROBE_VERIFICATION, [f] { f->ProbeVerification(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Tells the datalog pane which datalog lines changed with hint 16.
+// Tells the datalog pane which datalog lines changed with hint 16, and with hint 2 which of
+// the board's waiting lines a test's new measurement made again.
 #include "app/document/UpdateHint.h"
 
 class CDatalogUpdateHint : public CUpdateHintObject
@@ -9,6 +10,8 @@ public:
     {
         DatalogLinesAppended = 0, // m_nCount lines were added after the first m_nFirst lines
         DatalogLineEdited = 2,    // line m_nFirst was rewritten (m_nCount 1)
+        BoardLinesMade = 3,       // waiting lines m_nFirst on, m_nCount of them, were made again
+                                  // (a line that came or went moves those after it)
     };
 
     CDatalogUpdateHint() = default;

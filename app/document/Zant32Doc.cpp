@@ -180,6 +180,7 @@ void CZant32Doc::DeleteContents()
 {
     Host().OnBoardEmptied();
     m_Tests.clear();
+    DropIndexes();
     m_Timestamp = static_cast<std::int64_t>(std::time(nullptr));
     m_nCurrentTest = -1;
     m_nOverlayTestId = 0;
@@ -247,6 +248,8 @@ CTestSetup* CZant32Doc::GetCurrentTest()
 
 int CZant32Doc::AddTest(const CTestSetup& test)
 {
+    // It may come with a result and a group.
+    DropIndexes();
     m_Tests.push_back(std::make_unique<CTestSetup>(test));
     return GetTestCount() - 1;
 }
@@ -254,8 +257,10 @@ int CZant32Doc::AddTest(const CTestSetup& test)
 void CZant32Doc::SelectTest(int index)
 {
     CTestSetup& chosen = GetTest(index);
+    // Read before written: most tests are not selected, and a write would touch each of them.
     for (auto& t : m_Tests)
-        t->m_bSelected = FALSE;
+        if (t->m_bSelected)
+            t->m_bSelected = FALSE;
     chosen.m_bSelected = TRUE;
     m_nCurrentTest = index;
     UpdateAllViews(nullptr, HintSelection);
@@ -281,6 +286,7 @@ int CZant32Doc::CountTestsWithState(const int& state) const
 
 void CZant32Doc::DeleteSelectedTests(BOOL bToCutBuffer)
 {
+    DropIndexes();
     for (int i = GetTestCount() - 1; i >= 0; --i)
     {
         auto& test = m_Tests[static_cast<std::size_t>(i)];
@@ -305,6 +311,7 @@ void CZant32Doc::SetInstrumentChannelsForCurrentTest()
 
 void CZant32Doc::ResetAllTestResults()
 {
+    DropIndexes();
     for (auto& t : m_Tests)
         t->m_Result.Clear();
 }
@@ -383,13 +390,15 @@ CZant32Doc::SMeasurementChange CZant32Doc::TakeMeasurement(int index, const CWav
         return change;
     CTestSetup& test = GetTest(index);
     change.bHadResult = test.m_Result.m_bHasResult;
+    const double dOldMean = test.m_Result.m_dMean;
     test.SetMeasuredWaveform(wf);
     AddOverlayWaveform(test.m_wfMeasured, test.m_nTestID);
     change.tests.push_back(index);
     const int group = test.m_nGroupSpreadIndex;
-    if (group != -1 && group < static_cast<int>(m_Groups.size()))
+    if (group >= 0 && group < static_cast<int>(m_Groups.size()) &&
+        !KeepGroupSpread(group, index, change.bHadResult, dOldMean))
         UpdateGroupSpread(group, &change.tests);
-    RebuildBoardDatalogLines(change.tests, change.bHadResult);
+    RebuildBoardLines(change.tests, change.bHadResult, change.nFirstLine, change.nLineCount);
     return change;
 }
 
@@ -397,6 +406,7 @@ CZant32Doc::SMeasurementChange CZant32Doc::TakeMeasurement(int index, const CWav
 
 void CZant32Doc::UpdateAllGroupSpreads()
 {
+    IndexGroups();
     for (int g = 0; g < static_cast<int>(m_Groups.size()); ++g)
         if (!m_Groups[static_cast<std::size_t>(g)].IsEmpty())
             UpdateGroupSpread(g);
@@ -407,33 +417,131 @@ void CZant32Doc::UpdateGroupSpread(int group)
     UpdateGroupSpread(group, nullptr);
 }
 
+bool CZant32Doc::IsIndexed(const SIndexedTest& entry) const
+{
+    return entry.nPosition >= 0 && entry.nPosition < GetTestCount() &&
+           m_Tests[static_cast<std::size_t>(entry.nPosition)].get() == entry.pTest;
+}
+
+void CZant32Doc::IndexGroups()
+{
+    m_GroupTests.assign(m_Groups.size(), {});
+    m_GroupRanges.assign(m_Groups.size(), {});
+    for (std::size_t i = 0; i < m_Tests.size(); ++i)
+    {
+        const int g = m_Tests[i]->m_nGroupSpreadIndex;
+        if (g >= 0 && g < static_cast<int>(m_GroupTests.size()))
+            m_GroupTests[static_cast<std::size_t>(g)].push_back({static_cast<int>(i), m_Tests[i].get()});
+    }
+    m_bGroupsIndexed = true;
+}
+
+void CZant32Doc::DropIndexes()
+{
+    m_bBoardLinesIndexed = false;
+    m_BoardLineTests.clear();
+    m_bGroupsIndexed = false;
+    m_GroupTests.clear();
+    m_GroupRanges.clear();
+}
+
+BOOL CZant32Doc::KeepGroupSpread(int group, int measured, BOOL bHadResult, double dOldMean)
+{
+    if (!m_bGroupsIndexed || group >= static_cast<int>(m_GroupRanges.size()) ||
+        m_GroupRanges.size() != m_Groups.size() || !m_GroupRanges[static_cast<std::size_t>(group)].bKnown)
+        return FALSE;
+    const SGroupRange& range = m_GroupRanges[static_cast<std::size_t>(group)];
+    CTestResult& r = m_Tests[static_cast<std::size_t>(measured)]->m_Result;
+    // Neither extreme was the measured test's, and its new mean sets none.
+    if (bHadResult && !(dOldMean > range.dMin && dOldMean < range.dMax))
+        return FALSE;
+    if (r.m_bHasResult && !(r.m_dMean >= range.dMin && r.m_dMean <= range.dMax))
+        return FALSE;
+    // It is one of the group's tests as indexed.
+    const std::vector<SIndexedTest>& tests = m_GroupTests[static_cast<std::size_t>(group)];
+    const auto it = std::lower_bound(tests.begin(), tests.end(), measured,
+                                     [](const SIndexedTest& e, int n) { return e.nPosition < n; });
+    if (it == tests.end() || it->nPosition != measured || !IsIndexed(*it))
+        return FALSE;
+    if (r.m_bHasResult)
+    {
+        const double spread = range.dMax - range.dMin;
+        r.m_dSpread = spread;
+        r.m_nSpreadStatus = m_Groups[static_cast<std::size_t>(group)].m_dSpreadLimit >= spread ? 1 : 3;
+    }
+    return TRUE;
+}
+
 void CZant32Doc::UpdateGroupSpread(int group, std::vector<int>* pMoved)
 {
     if (group < 0 || group >= static_cast<int>(m_Groups.size()))
         throw std::out_of_range("group index");
+    const int measured = pMoved && !pMoved->empty() ? pMoved->front() : -1;
+    // The group's tests as indexed while the index holds (the measured test among them, every
+    // entry still naming a test of the group), else as a walk of the board finds them.
+    auto indexed = [&](int position)
+    {
+        if (!m_bGroupsIndexed || m_GroupTests.size() != m_Groups.size())
+            return false;
+        if (position < 0)
+            return true;
+        const std::vector<SIndexedTest>& tests = m_GroupTests[static_cast<std::size_t>(group)];
+        const auto it = std::lower_bound(tests.begin(), tests.end(), position,
+                                         [](const SIndexedTest& e, int n) { return e.nPosition < n; });
+        return it != tests.end() && it->nPosition == position && IsIndexed(*it);
+    };
+    if (!indexed(measured))
+        IndexGroups();
     bool bAny = false;
     double dMin = 0.0, dMax = 0.0;
-    for (const auto& t : m_Tests)
+    const CTestResult* pOther = nullptr; // another test's result, holding the group's spread so far
+    for (bool bChecked = false; !bChecked;)
     {
-        if (t->m_nGroupSpreadIndex != group || !t->m_Result.m_bHasResult)
-            continue;
-        const double mean = t->m_Result.m_dMean;
-        dMin = bAny ? std::min(dMin, mean) : mean;
-        dMax = bAny ? std::max(dMax, mean) : mean;
-        bAny = true;
+        bChecked = true;
+        bAny = false;
+        pOther = nullptr;
+        for (const SIndexedTest& entry : m_GroupTests[static_cast<std::size_t>(group)])
+        {
+            if (!IsIndexed(entry) || entry.pTest->m_nGroupSpreadIndex != group)
+            {
+                IndexGroups();
+                bChecked = false;
+                break;
+            }
+            const CTestResult& r = entry.pTest->m_Result;
+            if (!r.m_bHasResult)
+                continue;
+            dMin = bAny ? std::min(dMin, r.m_dMean) : r.m_dMean;
+            dMax = bAny ? std::max(dMax, r.m_dMean) : r.m_dMean;
+            bAny = true;
+            if (entry.nPosition != measured)
+                pOther = &r;
+        }
     }
     if (!bAny)
         return;
+    if (m_GroupRanges.size() == m_Groups.size())
+        m_GroupRanges[static_cast<std::size_t>(group)] = {true, dMin, dMax};
     const double spread = dMax - dMin;
     const int status = m_Groups[static_cast<std::size_t>(group)].m_dSpreadLimit >= spread ? 1 : 3;
-    for (std::size_t i = 0; i < m_Tests.size(); ++i)
+    if (measured >= 0 && (pOther == nullptr || (pOther->m_dSpread == spread && pOther->m_nSpreadStatus == status)))
     {
-        CTestResult& r = m_Tests[i]->m_Result;
-        if (m_Tests[i]->m_nGroupSpreadIndex != group || !r.m_bHasResult)
+        // The group's spread stands (the others keep theirs): only the measured test takes it.
+        CTestResult& r = m_Tests[static_cast<std::size_t>(measured)]->m_Result;
+        if (r.m_bHasResult)
+        {
+            r.m_dSpread = spread;
+            r.m_nSpreadStatus = status;
+        }
+        return;
+    }
+    for (const SIndexedTest& entry : m_GroupTests[static_cast<std::size_t>(group)])
+    {
+        CTestResult& r = m_Tests[static_cast<std::size_t>(entry.nPosition)]->m_Result;
+        if (!r.m_bHasResult)
             continue;
-        if (pMoved && (r.m_dSpread != spread || r.m_nSpreadStatus != status) &&
-            (pMoved->empty() || pMoved->front() != static_cast<int>(i)))
-            pMoved->push_back(static_cast<int>(i));
+        if (pMoved && (r.m_dSpread != spread || r.m_nSpreadStatus != status) && entry.nPosition != measured)
+            pMoved->push_back(entry.nPosition);
         r.m_dSpread = spread;
         r.m_nSpreadStatus = status;
     }

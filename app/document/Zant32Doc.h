@@ -117,6 +117,10 @@ public:
     {
         std::vector<int> tests;
         BOOL bHadResult = FALSE; // whether the measured test had a result before
+        // The board lines made again: nLineCount of them from nFirstLine on (lines that came
+        // or went move those after them).
+        int nFirstLine = 0;
+        int nLineCount = 0;
     };
     // Stores wf as the measured waveform of the test at index (evaluating it), adds it to the
     // overlay ring, updates its group's spread and the board's lines of the tests that
@@ -246,8 +250,44 @@ public:
 
 private:
     // The spread of a group; with pMoved, the tests whose spread or spread status moved are
-    // added to it (except the one it starts with).
+    // added to it (except the one it starts with, which must be of the group).
     void UpdateGroupSpread(int group, std::vector<int>* pMoved);
+    // RebuildBoardDatalogLines(changed, bHadResult), giving the lines it made again.
+    void RebuildBoardLines(const std::vector<int>& changed, BOOL bHadResult, int& nFirstLine, int& nLineCount);
+
+    // Where the board's lines and the groups' tests are, so that a new measurement makes
+    // again only the lines that changed and walks only its own group. Made by the full
+    // rebuilds (RebuildBoardDatalogLines(), UpdateAllGroupSpreads()), kept by TakeMeasurement
+    // and dropped when the document itself changes its tests. Code that changes m_Tests
+    // directly makes the lines again afterwards, as the board commands do; besides, every entry
+    // is checked against m_Tests where it is used, and one that no longer holds costs a walk
+    // of the board that makes the index again.
+    struct SIndexedTest
+    {
+        int nPosition;           // in m_Tests
+        const CTestSetup* pTest; // the test that was there
+    };
+    // The entry still names the test at its position.
+    bool IsIndexed(const SIndexedTest& entry) const;
+    void IndexGroups();
+    void DropIndexes();
+    std::vector<SIndexedTest> m_BoardLineTests; // the test of each line of m_BoardLines
+    bool m_bBoardLinesIndexed = false;
+    std::vector<std::vector<SIndexedTest>> m_GroupTests; // the tests of each group in board order
+    bool m_bGroupsIndexed = false;
+    // The means of each group's tests as its last walk found them, known until the groups are
+    // indexed again: a measurement that keeps its test within them leaves the spread as it was.
+    struct SGroupRange
+    {
+        bool bKnown = false;
+        double dMin = 0.0;
+        double dMax = 0.0;
+    };
+    std::vector<SGroupRange> m_GroupRanges;
+    // When the measured test's old mean (bHadResult) lay strictly inside its group's range and
+    // its new one lies within it, the test takes the group's spread and TRUE comes back;
+    // else nothing is changed and the group has to be walked.
+    BOOL KeepGroupSpread(int group, int measured, BOOL bHadResult, double dOldMean);
     // Replaces the contents by a board read whole from path; the board's follow-ups after.
     void TakeBoard(CBoardContent& board, const std::string& path, int nKind, double dVersion, BOOL bMarkModified);
     // The contents as a board to write, lent out and given back by the caller.

@@ -17,6 +17,7 @@
 #include "resources/StringIds.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 // --- end of the board ---------------------------------------------------------------------
@@ -221,56 +222,104 @@ void CZant32Doc::PrintAllTests(const CDatalogInfo&)
 void CZant32Doc::RebuildBoardDatalogLines()
 {
     m_BoardLines.clear();
+    m_BoardLineTests.clear();
     const CDatalogInfo none;
-    for (const auto& test : m_Tests)
-        if (test->m_Result.m_bHasResult)
-            m_BoardLines.emplace_back(*test, m_Groups, none);
+    for (std::size_t i = 0; i < m_Tests.size(); ++i)
+        if (m_Tests[i]->m_Result.m_bHasResult)
+        {
+            m_BoardLines.emplace_back(*m_Tests[i], m_Groups, none);
+            m_BoardLineTests.push_back({static_cast<int>(i), m_Tests[i].get()});
+        }
+    m_bBoardLinesIndexed = true;
+    // The same walk would find the groups' tests again.
+    IndexGroups();
 }
 
 void CZant32Doc::RebuildBoardDatalogLines(const std::vector<int>& changed, BOOL bHadResult)
 {
+    int nFirstLine = 0;
+    int nLineCount = 0;
+    RebuildBoardLines(changed, bHadResult, nFirstLine, nLineCount);
+}
+
+void CZant32Doc::RebuildBoardLines(const std::vector<int>& changed, BOOL bHadResult, int& nFirstLine, int& nLineCount)
+{
+    nFirstLine = nLineCount = 0;
     if (changed.empty())
         return;
-    const int first = changed.front();
-    // One walk of the board: how many tests have a result, and the line of each changed test
-    // (the line of a test follows the lines of the tests before it that have a result).
-    std::vector<int> order(changed);
-    std::sort(order.begin(), order.end());
-    std::vector<std::size_t> lineOf(order.size());
-    std::size_t nWithResult = 0;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < m_Tests.size(); ++i)
-    {
-        while (next < order.size() && order[next] == static_cast<int>(i))
-            lineOf[next++] = nWithResult;
-        nWithResult += m_Tests[i]->m_Result.m_bHasResult ? 1 : 0;
-    }
-    while (next < order.size())
-        lineOf[next++] = nWithResult;
-    auto lineIndex = [&](int index)
-    { return lineOf[static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), index) - order.begin())]; };
-    const BOOL bHasResult = first >= 0 && first < GetTestCount() ? GetTest(first).m_Result.m_bHasResult : FALSE;
-    const std::size_t nBefore = nWithResult - (bHasResult ? 1 : 0) + (bHadResult ? 1 : 0);
-    if (m_BoardLines.size() != nBefore)
+    auto rebuildAll = [&]
     {
         RebuildBoardDatalogLines();
+        nFirstLine = 0;
+        nLineCount = static_cast<int>(m_BoardLines.size());
+    };
+    const int first = changed.front();
+    if (!m_bBoardLinesIndexed || m_BoardLineTests.size() != m_BoardLines.size() || first < 0 || first >= GetTestCount())
+    {
+        rebuildAll();
         return;
     }
+    // The range of the lines made again.
+    std::size_t lo = SIZE_MAX, hi = 0;
+    auto made = [&](std::size_t line)
+    {
+        lo = std::min(lo, line);
+        hi = std::max(hi, line + 1);
+    };
+    // The line of a test is the first whose test is not before it.
+    auto lineOf = [&](int index)
+    {
+        return static_cast<std::size_t>(std::lower_bound(m_BoardLineTests.begin(), m_BoardLineTests.end(), index,
+                                                         [](const SIndexedTest& e, int n) { return e.nPosition < n; }) -
+                                        m_BoardLineTests.begin());
+    };
+    const std::size_t n = m_BoardLineTests.size();
+    const std::size_t at = lineOf(first);
+    const bool bHasLine = at < n && m_BoardLineTests[at].nPosition == first;
+    // The measured test has a line exactly when it had a result, and the lines around the place
+    // still name their tests; else the lines do not match the results and are all made again.
+    if (bHasLine != (bHadResult != FALSE) || (at < n && !IsIndexed(m_BoardLineTests[at])) ||
+        (at > 0 && !IsIndexed(m_BoardLineTests[at - 1])))
+    {
+        rebuildAll();
+        return;
+    }
+    CTestSetup& test = GetTest(first);
     const CDatalogInfo none;
-    const std::size_t at = lineIndex(first);
-    if (bHadResult && bHasResult)
-        m_BoardLines[at] = CDatalogLine(GetTest(first), m_Groups, none);
+    const auto offset = static_cast<std::ptrdiff_t>(at);
+    if (bHadResult || test.m_Result.m_bHasResult)
+        made(at);
+    if (bHadResult && test.m_Result.m_bHasResult)
+        m_BoardLines[at] = CDatalogLine(test, m_Groups, none);
     else if (bHadResult)
-        m_BoardLines.erase(m_BoardLines.begin() + static_cast<std::ptrdiff_t>(at));
-    else if (bHasResult)
-        m_BoardLines.insert(m_BoardLines.begin() + static_cast<std::ptrdiff_t>(at),
-                            CDatalogLine(GetTest(first), m_Groups, none));
+    {
+        m_BoardLines.erase(m_BoardLines.begin() + offset);
+        m_BoardLineTests.erase(m_BoardLineTests.begin() + offset);
+    }
+    else if (test.m_Result.m_bHasResult)
+    {
+        m_BoardLines.insert(m_BoardLines.begin() + offset, CDatalogLine(test, m_Groups, none));
+        m_BoardLineTests.insert(m_BoardLineTests.begin() + offset, SIndexedTest{first, &test});
+    }
     for (std::size_t k = 1; k < changed.size(); ++k)
     {
         const int index = changed[k];
         if (index < 0 || index >= GetTestCount() || index == first || !GetTest(index).m_Result.m_bHasResult)
             continue;
-        m_BoardLines[lineIndex(index)] = CDatalogLine(GetTest(index), m_Groups, none);
+        const std::size_t line = lineOf(index);
+        if (line >= m_BoardLineTests.size() || m_BoardLineTests[line].nPosition != index ||
+            !IsIndexed(m_BoardLineTests[line]))
+        {
+            rebuildAll();
+            return;
+        }
+        m_BoardLines[line] = CDatalogLine(GetTest(index), m_Groups, none);
+        made(line);
+    }
+    if (lo < hi)
+    {
+        nFirstLine = static_cast<int>(lo);
+        nLineCount = static_cast<int>(hi - lo);
     }
 }
 

@@ -85,12 +85,7 @@ void CZant32Doc::TakeBoard(CBoardContent& board, const std::string& path, int nK
     {
         // The results came with the snapshot: the group spreads and the current board's lines.
         UpdateAllGroupSpreads();
-        const CDatalogInfo info;
-        for (const auto& pTest : m_Tests)
-        {
-            if (pTest->m_Result.m_bHasResult)
-                m_BoardLines.emplace_back(*pTest, std::span<const CZSpread>(m_Groups), info);
-        }
+        RebuildBoardDatalogLines();
     }
     if (bMarkModified)
         SetModified(FALSE, TRUE);

@@ -251,7 +251,7 @@ std::unique_ptr<CRemotePrompt> CRemoteControl::RoutePromptForOwedTest() const
 {
     if (!m_bTcpipTestPending)
         return nullptr;
-    // A run's only picker is the demonstration waveform, which the operator picks at the station.
+    // The demonstration waveform is picked, and every question answered, at the station.
     return std::make_unique<CRemotePrompt>(m_pSocket.get(), true);
 }
 

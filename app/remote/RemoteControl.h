@@ -8,8 +8,9 @@
 // The main window's part: StartTCPIP reads CRemoteSettings from the settings key and starts
 // its 250 ms remote-control timer (429) when StartTCPIP here gives true; StopTCPIP stops the
 // timer first. The timer only asks for pending action 5, whose run calls
-// DispatchRemoteCommand. The test routine ends every run, whatever its outcome, with
-// TcpipSendTestReply(MakeTestOutcome(...)) while IsTestReplyOwed(). The status bar's remote
+// DispatchRemoteCommand. While IsTestReplyOwed(), the test routine sends
+// TcpipSendTestReply(MakeTestOutcome(...)) as soon as the run's result is stored, or when the
+// run ends without one, whatever its outcome. The status bar's remote
 // part shows GetSocketStateText() while IsOn().
 #include "app/remote/RemoteStation.h"
 #include "app/remote/TCPIPHandlerDataStruct.h"
@@ -62,8 +63,9 @@ public:
 
     // A test command waits for its test to run.
     bool IsTestReplyOwed() const { return m_bTcpipTestPending; }
-    // While the run an owed test reply waits for is under way, its messages go to the debug
-    // file as a served command's do: the controller asked for the run, nobody at the station.
+    // While the run an owed test reply waits for is under way, its information messages go to
+    // the debug file as a served command's do (the controller asked for the run, nobody at the
+    // station); its questions and pickers are the operator's and are asked at the station.
     // Returns nullptr (the station's own prompt stays) when no test reply is owed.
     std::unique_ptr<CRemotePrompt> RoutePromptForOwedTest() const;
     // Sends the owed test reply for the run that has just ended, and owes nothing more.

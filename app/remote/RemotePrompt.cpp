@@ -2,8 +2,17 @@
 
 #include "app/remote/OrvinSocket.h"
 
-CRemotePrompt::CRemotePrompt(const COrvinSocket* socket, bool bPickAtStation)
-    : m_pSocket(socket), m_pPrevious(&CPrompt::Get()), m_bPickAtStation(bPickAtStation)
+namespace
+{
+// A box with more than one button asks the operator to choose.
+bool IsQuestion(unsigned type)
+{
+    return (type & MB_TYPEMASK) != MB_OK;
+}
+} // namespace
+
+CRemotePrompt::CRemotePrompt(const COrvinSocket* socket, bool bAskAtStation)
+    : m_pSocket(socket), m_pPrevious(&CPrompt::Get()), m_bAskAtStation(bAskAtStation)
 {
     CPrompt::Install(this);
 }
@@ -15,6 +24,8 @@ CRemotePrompt::~CRemotePrompt()
 
 int CRemotePrompt::MessageBox(const std::string& text, const std::string& caption, unsigned type)
 {
+    if (m_bAskAtStation && IsQuestion(type) && m_pPrevious != nullptr && m_pPrevious != this)
+        return m_pPrevious->MessageBox(text, caption, type);
     m_strLastMessage = text;
     if (!m_bWriting && m_pSocket != nullptr)
     {
@@ -28,7 +39,7 @@ int CRemotePrompt::MessageBox(const std::string& text, const std::string& captio
 bool CRemotePrompt::BrowseForFile(bool bOpen, const std::string& title, const std::string& defExt,
                                   const std::string& fileName, const std::string& filter, std::string& chosen)
 {
-    if (m_bPickAtStation && m_pPrevious != nullptr && m_pPrevious != this)
+    if (m_bAskAtStation && m_pPrevious != nullptr && m_pPrevious != this)
         return m_pPrevious->BrowseForFile(bOpen, title, defExt, fileName, filter, chosen);
     return false;
 }

@@ -6,8 +6,10 @@
 #include "app/PendingAction.h"
 #include "app/SoundPlayer.h"
 #include "app/dialogs/UnattendedTestPeriodDlg.h"
+#include "app/document/DatalogUpdateHint.h"
 #include "app/document/WaveformFile.h"
 #include "app/document/Zant32Doc.h"
+#include "app/procedures/ProcedureCommands.h"
 #include "app/views/WaveformView.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
@@ -54,6 +56,8 @@ CTestLoop::CTestLoop(SLinks links, CZant32Doc& doc, CZantRemoteStation& station,
       m_timerUnattended(timerUnattended)
 {
 }
+
+CTestLoop::~CTestLoop() = default;
 
 // --- starting a test ----------------------------------------------------------------------
 
@@ -133,10 +137,27 @@ void CTestLoop::SetMinimumDurationsHeld(bool bHold)
     g_bHoldMinimumDuration = bHold;
 }
 
+bool CTestLoop::IsProbeVerificationDue() const
+{
+    if (!m_links.probeLog)
+        return false;
+    const SProbeLog log = m_links.probeLog();
+    return CProcedureCommands::IsProbeVerificationDue(log.nMode, log.nSecondsLeft, log.bDue);
+}
+
 BOOL CTestLoop::ExecuteTest()
 {
-    // The probe verification that a due policy takes in place of the test comes with the
-    // probe procedures.
+    if (IsProbeVerificationDue())
+    {
+        // The verification takes the place of the test. A remote controller is not kept
+        // waiting for the operator: it hears now that the run has no result, and the
+        // verification, its messages and the password are the station's.
+        SendOwedTestReply(false);
+        if (m_links.probeVerification)
+            m_links.probeVerification();
+        m_links.setPendingAction(PendingNone);
+        return FALSE;
+    }
     CWaitCursor wait;
     CTestSetup* pTest = m_doc.GetCurrentTest();
     if (pTest == nullptr)
@@ -168,18 +189,16 @@ BOOL CTestLoop::ExecuteTest()
         return FALSE;
 
     // The document stores the result and makes again the lines of the tests it changed.
-    m_doc.TakeMeasurement(m_doc.m_nCurrentTest, wf);
+    const CZant32Doc::SMeasurementChange change = m_doc.TakeMeasurement(m_doc.m_nCurrentTest, wf);
+    // The reply does not depend on anything asked from here on (this run's evaluation stands),
+    // so a remote controller has it now and the operator is asked at the station.
+    SendOwedTestReply(true);
 
     if (pTest->m_nTestMethod == MethodEnvelope && !pTest->m_wfReference.m_bValid)
-    {
-        // While a remote reply is owed nobody answers for the operator: the question waits
-        // until the reply is sent and is then asked at the station (this run's evaluation stands).
-        if (m_Station.Control().IsTestReplyOwed())
-            m_bReferenceQuestionOwed = true;
-        else
-            AskToUseAsReference(*pTest);
-    }
-    m_doc.UpdateAllViews(nullptr, HintCurrentTest);
+        AskToUseAsReference(*pTest);
+    // The datalog pane redraws only the waiting lines the measurement made again.
+    const CDatalogUpdateHint made(CDatalogUpdateHint::BoardLinesMade, change.nFirstLine, change.nLineCount);
+    m_doc.UpdateAllViews(nullptr, HintCurrentTest, &made);
     return TRUE;
 }
 
@@ -257,24 +276,23 @@ void CTestLoop::AskToUseAsReference(CTestSetup& test)
     }
 }
 
-void CTestLoop::RunTestAndProcess()
+void CTestLoop::SendOwedTestReply(bool bNewResult)
 {
-    std::unique_ptr<CRemotePrompt> remotePrompt = m_Station.Control().RoutePromptForOwedTest();
-    const BOOL bMeasured = ExecuteTest();
-    // A remote test command gets its reply now: a new result only when this run stored one.
     if (m_Station.Control().IsTestReplyOwed())
     {
         const CTestSetup* pRun = m_doc.GetCurrentTest();
         m_Station.Control().TcpipSendTestReply(
-            pRun ? CRemoteControl::MakeTestOutcome(m_doc.m_nCurrentTest, *pRun, bMeasured != 0) : SRemoteTestOutcome());
+            pRun ? CRemoteControl::MakeTestOutcome(m_doc.m_nCurrentTest, *pRun, bNewResult) : SRemoteTestOutcome());
     }
-    remotePrompt.reset();
-    if (m_bReferenceQuestionOwed)
-    {
-        m_bReferenceQuestionOwed = false;
-        if (CTestSetup* pRun = m_doc.GetCurrentTest(); pRun && !pRun->m_wfReference.m_bValid)
-            AskToUseAsReference(*pRun);
-    }
+    m_pRunPrompt.reset();
+}
+
+void CTestLoop::RunTestAndProcess()
+{
+    m_pRunPrompt = m_Station.Control().RoutePromptForOwedTest();
+    const BOOL bMeasured = ExecuteTest();
+    // A run that stored no result still owes its reply.
+    SendOwedTestReply(bMeasured != 0);
     if (!bMeasured)
         m_bTestBusy = FALSE;
     else if (CTestSetup* pTest = m_doc.GetCurrentTest())

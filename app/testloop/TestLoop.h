@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+class CRemotePrompt;
 class CTestResult;
 class CTestSetup;
 class CWaveformView;
@@ -33,6 +35,13 @@ public:
         std::string strPassWavFile; // empty: a beep
         std::string strFailWavFile;
     };
+    // What decides whether a probe verification is due before a test.
+    struct SProbeLog
+    {
+        int nMode = 0; // 0 on demand, 1 after each new or opened board, 2 timed
+        int nSecondsLeft = 0;
+        BOOL bDue = FALSE;
+    };
     // What the loop asks of the application.
     struct SLinks
     {
@@ -43,10 +52,15 @@ public:
         std::function<double()> delayBeforeAutoAdvance; // seconds
         std::function<SSignals()> beeps;
         std::function<CWaveformView*()> waveformView; // the pane that keeps the differential display
+        // The probe-verification mode, its countdown and the flag that a new board wants one.
+        std::function<SProbeLog()> probeLog;
+        // The probe verification (its dialog, the append, the countdown restarted).
+        std::function<void()> probeVerification;
     };
 
     CTestLoop(SLinks links, CZant32Doc& doc, CZantRemoteStation& station, QWidget* pDialogParent,
               QTimer& timerUnattended);
+    ~CTestLoop();
     CTestLoop(const CTestLoop&) = delete;
     CTestLoop& operator=(const CTestLoop&) = delete;
 
@@ -61,12 +75,17 @@ public:
     // Pending actions 1 and 7: to the next test, and for 7 on to running it.
     void AdvanceToNextTest(int code);
     // ExecuteTest, then the signal, the outcome to the instrument, the unbalance warning and
-    // the next step (chain, advance or stop).
+    // the next step (chain, advance or stop). A remote test command gets its reply as soon
+    // as the run's result is stored (or the run ends without one); until then the run's
+    // information messages go to the remote-control debug file, and whatever asks the operator
+    // something is shown at the station.
     void RunTestAndProcess();
     // The envelope question: the run's waveform as the test's reference, the board modified.
     void AskToUseAsReference(CTestSetup& test);
-    // Measures (or in demonstration mode loads) the current test, hands it to the document
-    // and refreshes the panes; TRUE when a valid waveform was stored.
+    // The probe verification when the policy says one is due (nothing pending afterwards,
+    // FALSE: the operator starts the test again); else measures (or in demonstration mode
+    // loads) the current test, hands it to the document and refreshes the panes; TRUE when a
+    // valid waveform was stored.
     BOOL ExecuteTest();
     void LoadDemonstrationWaveform(CTestSetup& test, CWaveform& wf);
     // The waveform-file picker; path empty on Cancel.
@@ -87,17 +106,21 @@ public:
     BOOL m_bTestBusy = FALSE;
     int m_nAutoAdvance = 0; // 0 "Off", 1 "On Pass", 2 "After Test"
     BOOL m_bUnattended = FALSE;
-    // The envelope run of a remote test found no reference: asked at the station once the
-    // reply is sent.
-    bool m_bReferenceQuestionOwed = false;
 
 private:
     // The pass or fail signal of a result status.
     void SignalResult(int status);
+    // Whether the probe-verification policy takes a verification in place of the test.
+    bool IsProbeVerificationDue() const;
+    // Sends the reply a remote test command waits for (bNewResult: this run stored a result
+    // in the current test), if one is owed, and puts the station's own prompt back.
+    void SendOwedTestReply(bool bNewResult);
 
     SLinks m_links;
     CZant32Doc& m_doc;
     CZantRemoteStation& m_Station;
     QWidget* m_pDialogParent;
     QTimer& m_timerUnattended;
+    // The remote test's prompt while its run has not stored a result.
+    std::unique_ptr<CRemotePrompt> m_pRunPrompt;
 };

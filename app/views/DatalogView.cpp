@@ -175,6 +175,11 @@ void CDatalogView::OnUpdate(CZantView* pSender, int nHint, const CUpdateHintObje
     case HintNone:
         return;
     case HintCurrentTest:
+    {
+        const auto* made = dynamic_cast<const CDatalogUpdateHint*>(pHint);
+        UpdatePendingRows(made && made->m_nKind == CDatalogUpdateHint::BoardLinesMade ? made : nullptr);
+        break;
+    }
     case HintTestList:
         UpdatePendingRows();
         break;
@@ -308,9 +313,10 @@ void CDatalogView::ReloadRows()
     QApplication::restoreOverrideCursor();
 }
 
-void CDatalogView::UpdatePendingRows()
+void CDatalogView::UpdatePendingRows(const CDatalogUpdateHint* pMade)
 {
     const int m = WaitingCount();
+    const bool bSameCount = m == m_nShownPendingLines;
     COrvinListModel& model = m_pList->ListModel();
     model.SetSelectableRows(FileCount());
     m_bShowingSelection = true;
@@ -320,6 +326,13 @@ void CDatalogView::UpdatePendingRows()
         model.RemoveRows(model.rowCount() - (m_nShownPendingLines - m), m_nShownPendingLines - m);
     m_bShowingSelection = false;
     m_nShownPendingLines = m;
+    if (pMade)
+    {
+        // The records made again; when records came or went, every row after them moved too.
+        const int first = FileCount() + pMade->m_nFirst;
+        model.RedrawRows(first, bSameCount ? first + pMade->m_nCount - 1 : model.rowCount() - 1);
+        return;
+    }
     model.RedrawRows(FileCount() - 1, model.rowCount() - 1);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDatalogLine;
+class CDatalogUpdateHint;
 
 class CDatalogView : public CListPane
 {
@@ -72,7 +73,9 @@ public:
 private:
     void FullRebuild();
     void ReloadRows();
-    void UpdatePendingRows();
+    // Rows for the waiting records, and those of them redrawn: with pMade (a new measurement)
+    // only the records it made again, else every one.
+    void UpdatePendingRows(const CDatalogUpdateHint* pMade = nullptr);
     void ScrollToEnd();
     // The list's selection from the records' flags.
     void ShowDocumentSelection();

@@ -440,3 +440,72 @@ TEST_F(DataloggingTest, TheLinesOfTheBoardFollowEachTestAsAFullRebuildWould)
     EXPECT_DOUBLE_EQ(Doc().GetTest(1).m_Result.m_dSpread, 2.0);
     EXPECT_EQ(Doc().GetTest(1).m_Result.m_nSpreadStatus, StatusPass);
 }
+
+TEST_F(DataloggingTest, ALineIndexGoneStaleBehindTheDocumentIsMadeAgain)
+{
+    // Changes made to the tests without the document's knowledge, as commands make them
+    // before they rebuild the lines; a measurement right after must still give the lines and
+    // the group spread a full rebuild gives.
+    std::vector<CZSpread> groups(CZant32Doc::kGroupCount);
+    groups[0].m_dSpreadLimit = 3.0;
+    struct Case
+    {
+        const char* change;
+        std::function<void(CZant32Doc&)> apply;
+        int measured; // after the change
+    };
+    auto inserted = [](CZant32Doc& doc)
+    {
+        auto t = std::make_unique<CTestSetup>(CouponTest("new"));
+        t->m_nGroupSpreadIndex = 0;
+        doc.m_Tests.insert(doc.m_Tests.begin(), std::move(t));
+    };
+    const Case cases[] = {
+        {"a test inserted in front, a later one measured", inserted, 3},
+        {"a test inserted in front and measured", inserted, 0},
+        {"a measured test appended",
+         [](CZant32Doc& doc)
+         {
+             CTestSetup t = doc.GetTest(1);
+             t.m_Result.m_dMean += 1.0;
+             doc.AddTest(t);
+         },
+         0},
+        {"two tests swapped", [](CZant32Doc& doc) { std::swap(doc.m_Tests[0], doc.m_Tests[2]); }, 1},
+        {"a test joining the group", [](CZant32Doc& doc) { doc.GetTest(3).m_nGroupSpreadIndex = 0; }, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Doc().m_Tests.clear();
+        Doc().m_Groups = groups;
+        std::vector<CTestSetup> tests;
+        for (int i = 0; i < 4; ++i)
+        {
+            tests.push_back(CouponTest("T" + std::to_string(i)));
+            tests.back().m_nChannelSetup = 1 << i;
+            tests.back().m_nGroupSpreadIndex = i < 3 ? 0 : -1;
+        }
+        AddTests(tests);
+        Doc().RebuildBoardDatalogLines();
+        Measure({0, 1, 2, 3});
+        c.apply(Doc());
+        Measure({c.measured});
+
+        std::vector<std::string> incremental;
+        for (const CDatalogLine& l : Doc().m_BoardLines)
+            incremental.push_back(l.m_strText);
+        std::vector<double> spreads;
+        for (const auto& t : Doc().m_Tests)
+            spreads.push_back(t->m_Result.m_bHasResult ? t->m_Result.m_dSpread : -1.0);
+        Doc().UpdateAllGroupSpreads();
+        Doc().RebuildBoardDatalogLines();
+        std::vector<std::string> full;
+        for (const CDatalogLine& l : Doc().m_BoardLines)
+            full.push_back(l.m_strText);
+        EXPECT_EQ(incremental, full);
+        for (int i = 0; i < Doc().GetTestCount(); ++i)
+            if (Doc().GetTest(i).m_Result.m_bHasResult && Doc().GetTest(i).m_nGroupSpreadIndex == 0)
+                EXPECT_DOUBLE_EQ(spreads[static_cast<std::size_t>(i)], Doc().GetTest(i).m_Result.m_dSpread) << i;
+    }
+}

@@ -578,19 +578,25 @@ TEST(RemoteSettings, StartReadsTheSettingsAndAnEmptyServerIsTheLocalHost)
 
 } // namespace
 
-TEST(RemotePrompt, PickersGoToTheStationOnlyForTheDemonstrationRunOfARemoteTest)
+TEST(RemotePrompt, TheRunOfARemoteTestAsksAtTheStationAndAServedCommandNobody)
 {
     zant::test::CScriptedPrompt station;
-    for (const bool bPickAtStation : {true, false})
+    for (const bool bRun : {true, false})
     {
-        SCOPED_TRACE(bPickAtStation);
+        SCOPED_TRACE(bRun);
+        station.m_messages.clear();
         station.m_files = {"/boards/demo.zvf"};
-        CRemotePrompt prompt(nullptr, bPickAtStation);
+        station.m_answers = {IDNO};
+        CRemotePrompt prompt(nullptr, bRun);
         std::string chosen;
-        EXPECT_EQ(CPrompt::Get().BrowseForFile(true, "Open", "zvf", "", "", chosen), bPickAtStation);
-        EXPECT_EQ(chosen, bPickAtStation ? "/boards/demo.zvf" : "");
-        // Messages still go to the debug file, questions still take their default.
+        EXPECT_EQ(CPrompt::Get().BrowseForFile(true, "Open", "zvf", "", "", chosen), bRun);
+        EXPECT_EQ(chosen, bRun ? "/boards/demo.zvf" : "");
+        // An information message goes to the debug file either way.
         EXPECT_EQ(CPrompt::Message("note"), IDOK);
-        EXPECT_TRUE(station.m_messages.empty());
+        EXPECT_EQ(prompt.GetLastMessage(), "note");
+        // A question is the operator's in a run (the answer given, not the default), else it
+        // takes its default.
+        EXPECT_EQ(CPrompt::Message("sure?", MB_YESNO), bRun ? IDNO : IDYES);
+        EXPECT_EQ(station.m_messages, bRun ? std::vector<std::string>{"sure?"} : std::vector<std::string>{});
     }
 }

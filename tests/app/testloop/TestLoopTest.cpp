@@ -7,10 +7,12 @@
 #include "app/AppSettings.h"
 #include "app/dialogs/UnattendedTestPeriodDlg.h"
 #include "app/document/WaveformFile.h"
+#include "app/procedures/ProbeVerifyDlg.h"
 #include "app/views/WaveformView.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringTable.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include <chrono>
@@ -403,6 +405,51 @@ TEST_F(TestLoopTest, EnvelopeTestAsksForAReferenceUntilOneIsTaken)
     EXPECT_TRUE(Doc().IsModified());
     Test();
     EXPECT_EQ(m_prompt.m_messages.size(), 2u);
+}
+
+TEST_F(TestLoopTest, ADueProbeVerificationTakesThePlaceOfTheTest)
+{
+    CAppSettings::SetDWORD("ProbeLogMinutes", 5);
+    struct Case
+    {
+        int mode, secondsLeft;
+        BOOL bDue;
+        bool bVerify;
+        bool bAppend; // the append box checked in the dialog
+    };
+    const Case cases[] = {
+        {0, 0, TRUE, false, false}, {1, 0, FALSE, false, false}, {1, 100, TRUE, true, true},
+        {2, 1, TRUE, false, false}, {2, 0, FALSE, true, false},  {2, -5, TRUE, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.secondsLeft << " " << c.bDue);
+        Doc().m_Tests.clear();
+        AddTests({CouponTest("A")});
+        CAppSettings::SetDWORD("ProbeLogMode", static_cast<DWORD>(c.mode));
+        m_app.m_nProbeLogMode = c.mode;
+        m_app.m_nProbeLogSecondsLeft = c.secondsLeft;
+        m_app.m_bProbeVerifyDue = c.bDue;
+        m_dialogs.m_shown.clear();
+        m_dialogs.Then(
+            [&c](QDialog& dlg)
+            {
+                if (c.bAppend)
+                    dynamic_cast<CProbeVerifyDlg&>(dlg).m_pAppend->click();
+                return false; // the close box
+            });
+        Test();
+        m_dialogs.Clear();
+        EXPECT_EQ(m_dialogs.m_shown,
+                  c.bVerify ? std::vector<std::string>{"CProbeVerifyDlg"} : std::vector<std::string>{});
+        EXPECT_EQ(Doc().GetTest(0).m_Result.m_bHasResult != FALSE, !c.bVerify);
+        EXPECT_EQ(Doc().GetTestCount(), c.bAppend ? 11 : 1);
+        EXPECT_EQ(m_app.m_nPendingAction, PendingNone);
+        EXPECT_FALSE(Frame().TestLoop().m_bTestBusy);
+        // Appended or not, a verification reloads the countdown and clears the due flag.
+        EXPECT_EQ(m_app.m_nProbeLogSecondsLeft, c.bVerify ? (c.mode == 2 ? 300 : 0) : c.secondsLeft);
+        EXPECT_EQ(m_app.m_bProbeVerifyDue, c.bVerify ? FALSE : c.bDue);
+    }
 }
 
 TEST_F(TestLoopTest, AChainOnABoardWithoutTestsStops)
