@@ -1,6 +1,7 @@
 #pragma once
 // A station's datalog for the benchmarks: n records of boards of a few tests each, the boards'
-// serials repeating, written as the program writes them; and the measured tests behind it.
+// serials repeating, written as the program writes them; the measured tests behind it; and the
+// file size and memory figures the benchmarks report.
 #include "app/document/DatalogColumns.h"
 #include "app/document/DatalogFile.h"
 #include "app/document/DatalogInfo.h"
@@ -9,10 +10,13 @@
 #include "model/TestSetup.h"
 #include "model/ZSpread.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace zant::bench
 {
@@ -71,6 +75,13 @@ inline void WriteDatalog(const std::string& path, int nRecords, int nTestsPerBoa
         std::fwrite(line.data(), 1, line.size(), out);
     }
     std::fclose(out);
+}
+
+// The size of a file in bytes (0 when there is none).
+inline std::uint64_t SizeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 // A line of /proc/self/status in bytes ("VmRSS:", "VmHWM:").

@@ -22,7 +22,6 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -52,12 +51,6 @@ public:
     int m_nMessages = 0;
 };
 CBenchPrompt g_prompt;
-
-std::uint64_t SizeOf(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
 
 struct SPrinting
 {
