@@ -3,6 +3,7 @@
 // a million records, seven tests a board, serials repeating (open to the first paint, scroll
 // to the end, group by serial and back, an appended board, CSV export, select all, a board
 // deleted from the middle, everything deleted, and the peak memory of the open).
+#include "BenchApplication.h"
 #include "BenchDatalog.h"
 
 #include "app/document/DatalogUpdateHint.h"
@@ -25,7 +26,6 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
 
 namespace
 {
@@ -338,25 +338,13 @@ BENCHMARK(BM_DatalogSelectAllAndDelete)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    g_dir = std::filesystem::temp_directory_path() / ("zant_bench_views_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
-    ::setenv("ZANT_REGISTRY_FILE", (g_dir / "Zant32.reg").c_str(), 1);
-    ::setenv("APPDATA", g_dir.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    char name[] = "bench_views";
-    char* qtArgv[] = {name, nullptr};
-    QApplication qapp(qtArgc, qtArgv);
-    CPrompt::Install(&g_prompt);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_pDatalog)
-    {
-        g_pDatalog->view.reset();
-        g_pDatalog->doc.reset();
-    }
-    CPrompt::Install(nullptr);
-    std::filesystem::remove_all(g_dir);
-    return 0;
+    return RunInApplication(argc, argv, "bench_views", g_dir, g_prompt,
+                            []
+                            {
+                                if (g_pDatalog)
+                                {
+                                    g_pDatalog->view.reset();
+                                    g_pDatalog->doc.reset();
+                                }
+                            });
 }
