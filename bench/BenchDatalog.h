@@ -1,6 +1,7 @@
 #pragma once
 // A station's datalog for the benchmarks: n records of boards of a few tests each, the boards'
-// serials repeating, written as the program writes them; and the measured tests behind it.
+// serials repeating, written as the program writes them; the measured tests behind it; and the
+// file size and memory figures the benchmarks report.
 #include "app/document/DatalogColumns.h"
 #include "app/document/DatalogFile.h"
 #include "app/document/DatalogInfo.h"
@@ -9,10 +10,14 @@
 #include "model/TestSetup.h"
 #include "model/ZSpread.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace zant::bench
 {
@@ -37,13 +42,9 @@ inline CTestSetup MeasuredTest(int i)
     return t;
 }
 
-// Writes nRecords records, nTestsPerBoard a board, the boards' serials among nSerials values.
-inline void WriteDatalog(const std::string& path, int nRecords, int nTestsPerBoard, int nSerials)
+// The station's details every record carries.
+inline CDatalogInfo StationInfo()
 {
-    std::vector<CTestSetup> tests;
-    for (int i = 0; i < nTestsPerBoard; ++i)
-        tests.push_back(MeasuredTest(i));
-    const std::vector<CZSpread> groups(5);
     CDatalogInfo info;
     info.m_strStation = "ZANT_1";
     info.m_strOperator = "operator";
@@ -54,23 +55,58 @@ inline void WriteDatalog(const std::string& path, int nRecords, int nTestsPerBoa
     info.m_strRevisionNumber = "B";
     info.m_strDate = "04/03/26";
     info.m_strTime = "09:07";
-    const std::string text = CDatalogFile::FormatHeader(nRecords / nTestsPerBoard + 2) + "\r\n" +
-                             CDatalogColumns::BuildColumnLine(ColumnCaptions()) + "\r\n";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr)
-        return;
-    std::fwrite(text.data(), 1, text.size(), out);
+    return info;
+}
+
+// The header and column lines of a datalog of nRecords records, nTestsPerBoard a board.
+inline std::string DatalogHead(int nRecords, int nTestsPerBoard)
+{
+    return CDatalogFile::FormatHeader(nRecords / nTestsPerBoard + 2) + "\r\n" +
+           CDatalogColumns::BuildColumnLine(ColumnCaptions()) + "\r\n";
+}
+
+// Hands each of nRecords record lines to write, in order: record r is test r % tests.size() of
+// board r / tests.size() + 1, whose serial is "SN" and serial(board) in six digits.
+inline void ForEachRecordLine(const std::vector<CTestSetup>& tests, int nRecords,
+                              const std::function<int(int)>& serial,
+                              const std::function<void(const std::string&)>& write)
+{
+    const int nTestsPerBoard = static_cast<int>(tests.size());
+    const std::vector<CZSpread> groups(5);
+    CDatalogInfo info = StationInfo();
     std::string line;
     for (int r = 0; r < nRecords; ++r)
     {
         const int board = r / nTestsPerBoard + 1;
-        info.m_strSerialNumber = zant::Format("SN%06i", (board * 7919) % nSerials);
+        info.m_strSerialNumber = zant::Format("SN%06i", serial(board));
         const CDatalogLine record(tests[static_cast<std::size_t>(r % nTestsPerBoard)], groups, info);
         line.clear();
         CDatalogFile::AppendRecordLine(line, board, record.m_strText);
-        std::fwrite(line.data(), 1, line.size(), out);
+        write(line);
     }
+}
+
+// Writes nRecords records, nTestsPerBoard a board, the boards' serials among nSerials values.
+inline void WriteDatalog(const std::string& path, int nRecords, int nTestsPerBoard, int nSerials)
+{
+    std::vector<CTestSetup> tests;
+    for (int i = 0; i < nTestsPerBoard; ++i)
+        tests.push_back(MeasuredTest(i));
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return;
+    const std::string head = DatalogHead(nRecords, nTestsPerBoard);
+    std::fwrite(head.data(), 1, head.size(), out);
+    ForEachRecordLine(tests, nRecords, [nSerials](int board) { return (board * 7919) % nSerials; },
+                      [out](const std::string& line) { std::fwrite(line.data(), 1, line.size(), out); });
     std::fclose(out);
+}
+
+// The size of a file in bytes (0 when there is none).
+inline std::uint64_t SizeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 // A line of /proc/self/status in bytes ("VmRSS:", "VmHWM:").

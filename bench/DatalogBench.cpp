@@ -1,27 +1,22 @@
 // A station's datalog after years of logging: one million records, seven tests a board. Reads
 // the whole file into memory (with the peak memory it took), deletes a board from the middle
 // (against a plain copy of the file with the same flush), and upgrades a file of version 18.05.
-#include "app/document/DatalogFile.h"
-#include "app/document/DatalogInfo.h"
-#include "app/document/DatalogLine.h"
-#include "foundation/Numbers.h"
-#include "model/TestSetup.h"
-#include "model/ZSpread.h"
+#include "BenchDatalog.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+
+using namespace zant::bench;
 
 constexpr int kRecords = 1000000;
 constexpr int kTestsPerBoard = 7;
@@ -35,12 +30,6 @@ struct Files
     std::uint64_t currentSize = 0;
     std::uint64_t v1805Size = 0;
 };
-
-std::uint64_t SizeOf(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
 
 void CopyFile(const std::string& from, const std::string& to)
 {
@@ -60,29 +49,6 @@ void CopyFile(const std::string& from, const std::string& to)
     ::close(out);
 }
 
-// A memory figure of /proc/self/status ("VmHWM:" the peak since the last reset, "VmRSS:" the
-// present), in bytes.
-long StatusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-    {
-        if (word == key)
-        {
-            long kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    }
-    return 0;
-}
-
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 const Files& TheFiles()
 {
     static const Files files = []
@@ -94,56 +60,28 @@ const Files& TheFiles()
         f.current = f.folder + "/current.zlf";
         f.v1805 = f.folder + "/v1805.zlf";
 
-        CTestSetup tests[kTestsPerBoard];
+        std::vector<CTestSetup> tests;
         for (int i = 0; i < kTestsPerBoard; ++i)
         {
-            CTestSetup& t = tests[i];
-            t.m_strDescription = zant::Format("L%i 50R trace coupon", i + 1);
-            t.m_strLayer = zant::Format("L%i", i + 1);
-            t.m_nTestType = i % 2 == 0 ? TypeSingleEnded : TypeDifferential;
-            t.m_Result.m_bHasResult = TRUE;
-            t.m_Result.m_nStatus = StatusPass;
-            t.m_Result.m_dMean = 50.123 + i;
-            t.m_Result.m_dStdDev = 0.42;
-            t.m_Result.m_dMax = 51.5;
-            t.m_Result.m_dMin = 49.25;
-            t.m_Result.m_dEven = i % 2 == 0 ? 0.0 : 130.5;
-            t.m_Result.m_dOdd = i % 2 == 0 ? 0.0 : 49.9;
-            t.m_wfMeasured.m_nSerialNumber = 20417;
-            t.m_wfMeasured.m_strSystem = "VIDOZ9i";
+            tests.push_back(MeasuredTest(i));
+            tests.back().m_Result.m_nStatus = StatusPass; // every board has passed
         }
-        const std::vector<CZSpread> groups(5);
-        CDatalogInfo info;
-        info.m_strStation = "ZANT_1";
-        info.m_strOperator = "operator";
-        info.m_strJobNumber = "J-20417";
-        info.m_strCustomer = "Customer";
-        info.m_strBoardType = "Coupon";
-        info.m_strPartNumber = "PN-0001";
-        info.m_strRevisionNumber = "B";
-        info.m_strDate = "04/03/26";
-        info.m_strTime = "09:07";
-
-        std::string text = CDatalogFile::FormatHeader(kRecords / kTestsPerBoard + 2) + "\r\n" +
-                           CDatalogColumns::BuildColumnLine(ColumnCaptions()) + "\r\n";
+        const std::string text = DatalogHead(kRecords, kTestsPerBoard);
         std::string old = text;
         old.replace(10, 5, "18.05");
         std::FILE* cur = std::fopen(f.current.c_str(), "wb");
         std::FILE* v18 = std::fopen(f.v1805.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), cur);
         std::fwrite(old.data(), 1, old.size(), v18);
-        for (int r = 0; r < kRecords; ++r)
-        {
-            const int board = r / kTestsPerBoard + 1;
-            info.m_strSerialNumber = zant::Format("SN%06i", board);
-            const CDatalogLine line(tests[r % kTestsPerBoard], groups, info);
-            std::string out;
-            CDatalogFile::AppendRecordLine(out, board, line.m_strText);
-            std::fwrite(out.data(), 1, out.size(), cur);
-            // The 18.05 layout: nine more fields before the last two.
-            std::string longer = out.substr(0, out.size() - 12) + "0.0|0.0|0.0|0.0|0.0|0.0|0.0|0.0|0.0|0000|0000|\r\n";
-            std::fwrite(longer.data(), 1, longer.size(), v18);
-        }
+        ForEachRecordLine(tests, kRecords, [](int board) { return board; },
+                          [cur, v18](const std::string& out)
+                          {
+                              std::fwrite(out.data(), 1, out.size(), cur);
+                              // The 18.05 layout: nine more fields before the last two.
+                              const std::string longer = out.substr(0, out.size() - 12) +
+                                                         "0.0|0.0|0.0|0.0|0.0|0.0|0.0|0.0|0.0|0000|0000|\r\n";
+                              std::fwrite(longer.data(), 1, longer.size(), v18);
+                          });
         std::fclose(cur);
         std::fclose(v18);
         f.currentSize = SizeOf(f.current);

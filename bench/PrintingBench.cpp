@@ -2,6 +2,7 @@
 // repeating, in the datalog pane; printed to a PDF file (time, peak memory, pages, file size),
 // and its preview opened (the first page shown), a page in the middle shown and the last page
 // found.
+#include "BenchApplication.h"
 #include "BenchDatalog.h"
 
 #include "app/ModalRunner.h"
@@ -22,8 +23,6 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -52,12 +51,6 @@ public:
     int m_nMessages = 0;
 };
 CBenchPrompt g_prompt;
-
-std::uint64_t SizeOf(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
 
 struct SPrinting
 {
@@ -212,25 +205,13 @@ BENCHMARK(BM_DatalogPreviewMiddleAndLastPage)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv)
 {
-    g_dir = std::filesystem::temp_directory_path() / ("zant_bench_printing_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
-    ::setenv("ZANT_REGISTRY_FILE", (g_dir / "Zant32.reg").c_str(), 1);
-    ::setenv("APPDATA", g_dir.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    char name[] = "bench_printing";
-    char* qtArgv[] = {name, nullptr};
-    QApplication qapp(qtArgc, qtArgv);
-    CPrompt::Install(&g_prompt);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_pPrinting)
-    {
-        g_pPrinting->view.reset();
-        g_pPrinting->doc.reset();
-    }
-    CPrompt::Install(nullptr);
-    std::filesystem::remove_all(g_dir);
-    return 0;
+    return RunInApplication(argc, argv, "bench_printing", g_dir, g_prompt,
+                            []
+                            {
+                                if (g_pPrinting)
+                                {
+                                    g_pPrinting->view.reset();
+                                    g_pPrinting->doc.reset();
+                                }
+                            });
 }

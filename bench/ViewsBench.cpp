@@ -3,20 +3,16 @@
 // a million records, seven tests a board, serials repeating (open to the first paint, scroll
 // to the end, group by serial and back, an appended board, CSV export, select all, a board
 // deleted from the middle, everything deleted, and the peak memory of the open).
-#include "app/document/DatalogColumns.h"
-#include "app/document/DatalogFile.h"
-#include "app/document/DatalogInfo.h"
-#include "app/document/DatalogLine.h"
+#include "BenchApplication.h"
+#include "BenchDatalog.h"
+
 #include "app/document/DatalogUpdateHint.h"
 #include "app/document/Zant32Doc.h"
 #include "app/views/DatalogView.h"
 #include "app/images/StatusImageList.h"
 #include "app/views/Zant32View.h"
-#include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
 #include "foundation/controls/OrvinListCtrl.h"
-#include "model/TestSetup.h"
-#include "model/ZSpread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,49 +21,21 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
+
+using namespace zant::bench;
 
 constexpr int kRecords = 1000000;
 constexpr int kTestsPerBoard = 7;
 constexpr int kSerials = 40000; // boards repeat their serials
 std::filesystem::path g_dir;
-
-long StatusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == key)
-        {
-            long kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    return 0;
-}
-
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-std::uint64_t SizeOf(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
 
 // Answers every question with Yes and picks the file it was given.
 class CBenchPrompt : public IPrompt
@@ -84,25 +52,6 @@ public:
     std::string m_strFile;
 };
 CBenchPrompt g_prompt;
-
-CTestSetup MakeTest(int i)
-{
-    CTestSetup t;
-    t.m_strDescription = zant::Format("L%i 50R trace coupon", i % 9 + 1);
-    t.m_strLayer = zant::Format("L%i", i % 9 + 1);
-    t.m_nTestType = i % 2 == 0 ? TypeSingleEnded : TypeDifferential;
-    t.m_Result.m_bHasResult = TRUE;
-    t.m_Result.m_nStatus = i % 11 == 0 ? StatusFail : StatusPass;
-    t.m_Result.m_dMean = 50.123 + i % 7;
-    t.m_Result.m_dStdDev = 0.42;
-    t.m_Result.m_dMax = 51.5;
-    t.m_Result.m_dMin = 49.25;
-    t.m_Result.m_dEven = i % 2 == 0 ? 0.0 : 130.5;
-    t.m_Result.m_dOdd = i % 2 == 0 ? 0.0 : 49.9;
-    t.m_wfMeasured.m_nSerialNumber = 20417;
-    t.m_wfMeasured.m_strSystem = "VIDOZ9i";
-    return t;
-}
 
 void Paint(QWidget& pane)
 {
@@ -130,7 +79,7 @@ struct STestList
     STestList()
     {
         for (int i = 0; i < 1000; ++i)
-            doc.AddTest(MakeTest(i));
+            doc.AddTest(MeasuredTest(i));
         view = std::make_unique<CZant32View>(Services(images));
         view->resize(400, 700);
         view->SetDocument(&doc);
@@ -181,39 +130,6 @@ struct SDatalog
     long peak = 0;
 };
 
-void WriteDatalog(const std::string& path)
-{
-    CTestSetup tests[kTestsPerBoard];
-    for (int i = 0; i < kTestsPerBoard; ++i)
-        tests[i] = MakeTest(i);
-    const std::vector<CZSpread> groups(5);
-    CDatalogInfo info;
-    info.m_strStation = "ZANT_1";
-    info.m_strOperator = "operator";
-    info.m_strJobNumber = "J-20417";
-    info.m_strCustomer = "Customer";
-    info.m_strBoardType = "Coupon";
-    info.m_strPartNumber = "PN-0001";
-    info.m_strRevisionNumber = "B";
-    info.m_strDate = "04/03/26";
-    info.m_strTime = "09:07";
-    std::string text = CDatalogFile::FormatHeader(kRecords / kTestsPerBoard + 2) + "\r\n" +
-                       CDatalogColumns::BuildColumnLine(ColumnCaptions()) + "\r\n";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::string line;
-    for (int r = 0; r < kRecords; ++r)
-    {
-        const int board = r / kTestsPerBoard + 1;
-        info.m_strSerialNumber = zant::Format("SN%06i", (board * 7919) % kSerials);
-        const CDatalogLine record(tests[r % kTestsPerBoard], groups, info);
-        line.clear();
-        CDatalogFile::AppendRecordLine(line, board, record.m_strText);
-        std::fwrite(line.data(), 1, line.size(), out);
-    }
-    std::fclose(out);
-}
-
 SDatalog* g_pDatalog = nullptr;
 
 SDatalog& Datalog()
@@ -223,7 +139,7 @@ SDatalog& Datalog()
         SDatalog s;
         s.board = (g_dir / "station.zif").string();
         s.datalog = (g_dir / "station.zlf").string();
-        WriteDatalog(s.datalog);
+        WriteDatalog(s.datalog, kRecords, kTestsPerBoard, kSerials);
         s.size = SizeOf(s.datalog);
         return s;
     }();
@@ -245,7 +161,7 @@ void BM_DatalogOpenToFirstPaint(benchmark::State& state)
         state.ResumeTiming();
         d.doc = std::make_unique<CZant32Doc>();
         for (int i = 0; i < kTestsPerBoard; ++i)
-            d.doc->AddTest(MakeTest(i));
+            d.doc->AddTest(MeasuredTest(i));
         d.doc->SetPathName(d.board);
         d.doc->LoadDatalogFile();
         d.view = std::make_unique<CDatalogView>(Services(d.images));
@@ -422,25 +338,13 @@ BENCHMARK(BM_DatalogSelectAllAndDelete)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    g_dir = std::filesystem::temp_directory_path() / ("zant_bench_views_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
-    ::setenv("ZANT_REGISTRY_FILE", (g_dir / "Zant32.reg").c_str(), 1);
-    ::setenv("APPDATA", g_dir.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    char name[] = "bench_views";
-    char* qtArgv[] = {name, nullptr};
-    QApplication qapp(qtArgc, qtArgv);
-    CPrompt::Install(&g_prompt);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_pDatalog)
-    {
-        g_pDatalog->view.reset();
-        g_pDatalog->doc.reset();
-    }
-    CPrompt::Install(nullptr);
-    std::filesystem::remove_all(g_dir);
-    return 0;
+    return RunInApplication(argc, argv, "bench_views", g_dir, g_prompt,
+                            []
+                            {
+                                if (g_pDatalog)
+                                {
+                                    g_pDatalog->view.reset();
+                                    g_pDatalog->doc.reset();
+                                }
+                            });
 }

@@ -1,6 +1,6 @@
 // The main window's File, Datalog and Help commands: their rules, the barcode's file, the
 // kinds a save writes, the Print dialog's hand-over to the waveform page, and Ctrl+P.
-#include "AppTestSupport.h"
+#include "CommandsTestSupport.h"
 
 #include "app/MainFrame.h"
 #include "app/Zant32App.h"
@@ -54,31 +54,10 @@ int PdfPages(const std::string& path)
     return pages;
 }
 
-class MainCommandsTest : public CAppTest
+class MainCommandsTest : public CCommandsTest
 {
 protected:
-    void Start()
-    {
-        m_app.m_bShowSplash = false;
-        m_app.m_bShowWindow = false;
-        m_app.m_bSingleInstance = false;
-        ASSERT_TRUE(m_app.InitInstance({"Zant32"}));
-        m_frame = m_app.GetMainFrame();
-        m_doc = m_app.GetDocument();
-        m_frame->m_timerIdleUpdate.stop(); // the rules run only where a test opens a menu
-    }
-    QAction& Cmd(UINT id) { return *m_frame->GetCommand(id); }
-    // Opens the top-level menu that holds id, as a user would, and reads its state.
-    QAction& Shown(UINT id)
-    {
-        for (QAction* top : m_frame->menuBar()->actions())
-            if (QMenu* menu = top->menu())
-                emit menu->aboutToShow();
-        return Cmd(id);
-    }
-    CZant32App m_app;
-    CMainFrame* m_frame = nullptr;
-    CZant32Doc* m_doc = nullptr;
+    void Start() { ASSERT_TRUE(StartProgram()); }
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // the document and the waveform pane, the access checks, the display states in the settings
 // file, the cursor attachment, references and overlays, Save Waveform's name, and the Board
 // menu's snap and slope commands on the pane's cursors.
-#include "AppTestSupport.h"
+#include "CommandsTestSupport.h"
 
 #include "app/AccessLevel.h"
 #include "app/AppSettings.h"
@@ -50,32 +50,17 @@ public:
     std::vector<std::pair<int, int>> m_hints;
 };
 
-class WaveformCommandsTest : public CAppTest
+class WaveformCommandsTest : public CCommandsTest
 {
 protected:
     WaveformCommandsTest()
     {
-        m_app.m_bShowSplash = false;
-        m_app.m_bShowWindow = false;
-        m_app.m_bSingleInstance = false;
-        EXPECT_TRUE(m_app.InitInstance({"Zant32"}));
-        m_frame = m_app.GetMainFrame();
-        m_doc = m_app.GetDocument();
+        EXPECT_TRUE(StartProgram());
         m_pane = m_frame->m_pWaveformView;
-        m_frame->m_timerIdleUpdate.stop(); // the rules run only where a test opens a menu
         m_app.m_nAccessLevel = AccessAdministrator;
     }
     ~WaveformCommandsTest() override { m_doc->RemoveView(&m_recorder); }
 
-    QAction& Cmd(UINT id) { return *m_frame->GetCommand(id); }
-    // Opens every menu, as a user would, and reads the command's state.
-    QAction& Shown(UINT id)
-    {
-        for (QAction* top : m_frame->menuBar()->actions())
-            if (QMenu* menu = top->menu())
-                emit menu->aboutToShow();
-        return Cmd(id);
-    }
     // A measured ramp of 40 + i * 0.01 ohms (both odd waves and the even wave of a
     // differential test), evaluated.
     static void Measure(CTestSetup& t)
@@ -115,9 +100,6 @@ protected:
         m_recorder.m_hints.clear();
     }
 
-    CZant32App m_app;
-    CMainFrame* m_frame = nullptr;
-    CZant32Doc* m_doc = nullptr;
     CWaveformView* m_pane = nullptr;
     CHintRecorder m_recorder;
 };
