@@ -1,6 +1,7 @@
 #include "app/document/Zant32Doc.h"
 
 #include "app/document/DatalogFile.h"
+#include "app/document/SelectionHint.h"
 #include "foundation/FilePath.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prompt.h"
@@ -263,7 +264,8 @@ void CZant32Doc::SelectTest(int index)
             t->m_bSelected = FALSE;
     chosen.m_bSelected = TRUE;
     m_nCurrentTest = index;
-    UpdateAllViews(nullptr, HintSelection);
+    const CSoleSelectionHint sole(index);
+    UpdateAllViews(nullptr, HintSelection, &sole);
 }
 
 void CZant32Doc::SelectAllTests(BOOL bSelect)

@@ -4,6 +4,7 @@
 #include "app/ModalRunner.h"
 #include "app/QtText.h"
 #include "app/commands/CommandIds.h"
+#include "app/document/SelectionHint.h"
 #include "app/document/Zant32Doc.h"
 #include "app/printing/ListPrintout.h"
 #include "app/views/DisplayTab.h"
@@ -106,12 +107,15 @@ void CZant32View::OnUpdate(CZantView* pSender, int nHint, const CUpdateHintObjec
     switch (nHint)
     {
     case HintSelection:
-        ShowDocumentSelection();
+    {
+        const auto* sole = dynamic_cast<const CSoleSelectionHint*>(pHint);
+        ShowDocumentSelection(sole != nullptr ? sole->m_nTest : -1);
         if (doc && doc->m_nCurrentTest >= 0 && doc->m_nCurrentTest < TestCount())
             m_pList->scrollTo(m_pList->ListModel().index(doc->m_nCurrentTest, 0), QAbstractItemView::EnsureVisible);
         if (doc)
             doc->SetInstrumentChannelsForCurrentTest();
         break;
+    }
     case HintCurrentTest:
         if (doc && doc->m_nCurrentTest >= 0)
             m_pList->ListModel().RedrawRows(doc->m_nCurrentTest, doc->m_nCurrentTest);
@@ -157,14 +161,16 @@ void CZant32View::ReloadRows()
     ShowDocumentSelection();
 }
 
-void CZant32View::ShowDocumentSelection()
+void CZant32View::ShowDocumentSelection(int nSole)
 {
     CZant32Doc* doc = GetDocument();
     COrvinListModel& model = m_pList->ListModel();
     const int n = TestCount();
     const int columns = model.columnCount();
     QItemSelection selection;
-    if (doc && columns > 0)
+    if (doc && columns > 0 && nSole >= 0 && nSole < n)
+        selection.select(model.index(nSole, 0), model.index(nSole, columns - 1));
+    else if (doc && columns > 0)
     {
         selection = RowRuns(n, [doc](int i) { return doc->m_Tests[static_cast<std::size_t>(i)]->m_bSelected != 0; });
         if (doc->m_nCurrentTest == -1 && n < model.rowCount())

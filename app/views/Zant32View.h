@@ -53,8 +53,9 @@ public:
 private:
     void FullRebuild();
     void ReloadRows();
-    // The list's selection from the document's flags (the "* End *" row when no test is current).
-    void ShowDocumentSelection();
+    // The list's selection from the document's flags (the "* End *" row when no test is current);
+    // nSole, when not -1, is known to be the only selected test, and no flag is read.
+    void ShowDocumentSelection(int nSole = -1);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     int TestCount() const;
 

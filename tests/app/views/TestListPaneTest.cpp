@@ -276,6 +276,13 @@ TEST_F(TestListPaneTest, TheListFollowsTheDocumentsHints)
     m_doc.GetTest(0).m_bSelected = TRUE;
     m_doc.UpdateAllViews(nullptr, HintDatalog);
     EXPECT_EQ(SelectedRows(List()), (std::vector<int>{1, 3}));
+
+    m_doc.SelectTest(2); // the document's one selected test, told with the hint, clears the others
+    EXPECT_EQ(SelectedRows(List()), (std::vector<int>{2}));
+    m_doc.GetTest(1).m_bSelected = TRUE;
+    m_doc.GetTest(3).m_bSelected = TRUE;
+    m_doc.UpdateAllViews(nullptr, HintSelection);
+    EXPECT_EQ(SelectedRows(List()), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(TestListPaneTest, DoubleClickStartsTheCurrentTestOnce)
