@@ -18,10 +18,10 @@ namespace zant::bench
 {
 
 // Runs the benchmarks the command line asks for as program name, dir set to the scratch folder
-// (removed at the end) and prompt installed; release lets go of what the benchmarks kept before
-// the application goes.
-inline int RunInApplication(int argc, char** argv, const char* name, std::filesystem::path& dir, IPrompt& prompt,
-                            const std::function<void()>& release)
+// (removed at the end) and prompt installed when there is one; release lets go of what the
+// benchmarks kept before the application goes.
+inline int RunInApplication(int argc, char** argv, const char* name, std::filesystem::path& dir,
+                            IPrompt* prompt = nullptr, const std::function<void()>& release = {})
 {
     dir = std::filesystem::temp_directory_path() / ("zant_" + std::string(name) + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -32,12 +32,15 @@ inline int RunInApplication(int argc, char** argv, const char* name, std::filesy
     std::string programName = name;
     char* qtArgv[] = {programName.data(), nullptr};
     QApplication qapp(qtArgc, qtArgv);
-    CPrompt::Install(&prompt);
+    if (prompt != nullptr)
+        CPrompt::Install(prompt);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    release();
-    CPrompt::Install(nullptr);
+    if (release)
+        release();
+    if (prompt != nullptr)
+        CPrompt::Install(nullptr);
     std::filesystem::remove_all(dir);
     return 0;
 }

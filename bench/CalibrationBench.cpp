@@ -4,6 +4,7 @@
 // time and is taken out, as is attaching the airlines; after each press what changed is
 // painted, as the event loop does, and the painting's share is reported. The save's USB
 // exchanges are counted.
+#include "BenchApplication.h"
 #include "app/procedures/CalReferenceTable.h"
 #include "app/procedures/CalibrateDlg.h"
 #include "emulator/CouponModel.h"
@@ -179,19 +180,6 @@ BENCHMARK(BM_ValidateAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zant_bench_calibration_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    ::setenv("ZANT_REGISTRY_FILE", (dir / "Zant32.reg").c_str(), 1);
-    ::setenv("APPDATA", dir.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    char name[] = "bench_calibration";
-    char* qtArgv[] = {name, nullptr};
-    QApplication qapp(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(dir);
-    return 0;
+    std::filesystem::path dir;
+    return zant::bench::RunInApplication(argc, argv, "bench_calibration", dir);
 }

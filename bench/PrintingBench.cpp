@@ -205,7 +205,7 @@ BENCHMARK(BM_DatalogPreviewMiddleAndLastPage)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv)
 {
-    return RunInApplication(argc, argv, "bench_printing", g_dir, g_prompt,
+    return RunInApplication(argc, argv, "bench_printing", g_dir, &g_prompt,
                             []
                             {
                                 if (g_pPrinting)

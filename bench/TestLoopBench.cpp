@@ -5,6 +5,7 @@
 // size without running the whole board. On the emulated instrument: everything inside the emulator's transfers is the
 // instrument's time and is taken out; the minimum durations and the signals are set aside,
 // every box takes its default and every dialog is cancelled.
+#include "BenchApplication.h"
 #include "app/AppSettings.h"
 #include "app/MainFrame.h"
 #include "app/ModalRunner.h"
@@ -206,21 +207,8 @@ BENCHMARK(BM_BoardOfTests)
 
 int main(int argc, char** argv)
 {
-    // A settings file and user folder of the run's own, the offscreen platform.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zant_bench_testloop_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    ::setenv("ZANT_REGISTRY_FILE", (dir / "Zant32.reg").c_str(), 1);
-    ::setenv("APPDATA", dir.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The program's own port factory hands out the emulated instrument.
     ::setenv("ZANT_USB", "emulator", 1);
-    int qtArgc = 1;
-    char name[] = "bench_testloop";
-    char* qtArgv[] = {name, nullptr};
-    QApplication qapp(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(dir);
-    return 0;
+    std::filesystem::path dir;
+    return zant::bench::RunInApplication(argc, argv, "bench_testloop", dir);
 }

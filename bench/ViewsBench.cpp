@@ -338,7 +338,7 @@ BENCHMARK(BM_DatalogSelectAllAndDelete)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    return RunInApplication(argc, argv, "bench_views", g_dir, g_prompt,
+    return RunInApplication(argc, argv, "bench_views", g_dir, &g_prompt,
                             []
                             {
                                 if (g_pDatalog)

@@ -2,6 +2,7 @@
 // rebuild of the display model (the compensated overlay copies among it), and the rebuild
 // with the paint of the whole pane at 1280 x 800. The peak resident size and the bytes the
 // overlay copies hold are reported as counters.
+#include "BenchApplication.h"
 #include "app/document/UpdateHint.h"
 #include "app/document/Zant32Doc.h"
 #include "app/plot/WaveformWnd.h"
@@ -128,19 +129,6 @@ BENCHMARK(BM_WaveformPaneUpdateAndPaint)->Arg(50)->Arg(5000)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zant_bench_waveformpane_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    ::setenv("ZANT_REGISTRY_FILE", (dir / "Zant32.reg").c_str(), 1);
-    ::setenv("APPDATA", dir.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    char name[] = "bench_waveformpane";
-    char* qtArgv[] = {name, nullptr};
-    QApplication qapp(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(dir);
-    return 0;
+    std::filesystem::path dir;
+    return zant::bench::RunInApplication(argc, argv, "bench_waveformpane", dir);
 }
