@@ -36,6 +36,10 @@ public:
     void GetReportLines(std::vector<std::string>& lines) const;
     void GetReportLines(std::vector<std::string>& lines, std::int64_t tNow) const;
 
+    // The end of the longest sweep, in seconds from the step: maximum data points times minimum
+    // sample interval; 0 while the instrument is not present.
+    double GetSweepEnd() const { return m_bPresent ? m_nMaxDataPoints * m_dMinSampleInterval : 0.0; }
+
     // 0 for a stored time outside 1970 .. 2999.
     static std::int64_t CheckedTime(std::int64_t t) { return t < 0 || t > kLastTime ? 0 : t; }
 

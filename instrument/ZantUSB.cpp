@@ -265,11 +265,8 @@ BOOL CZantUSB::LearnCableLength(const CCH& channels)
         if (!(channels.m_dwMask & channel.m_dwMask))
             continue;
         SetChannels(channel, TRUE, TRUE);
-        const double sweepEnd = m_HardwareStatus.m_bPresent
-                                    ? m_HardwareStatus.m_nMaxDataPoints * m_HardwareStatus.m_dMinSampleInterval
-                                    : 0.0;
         // A failed search leaves 0 here: no delay of an earlier learning survives it.
-        if (!SearchEdge(0.0, sweepEnd, 1e-12, &m_dCableDelay[i]))
+        if (!SearchEdge(0.0, m_HardwareStatus.GetSweepEnd(), 1e-12, &m_dCableDelay[i]))
             bAllFound = FALSE;
         WriteMemory(&m_dCableDelay[i], 8, kCableDelayAddr + 8 * i, kOnMainBank);
     }

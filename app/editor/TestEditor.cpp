@@ -1752,8 +1752,7 @@ void CTestEditor::OnAutoscale()
     m_pInstrument->SetChannels(channels.GetFirst(), TRUE, TRUE);
     // 5.
     const CZantHardwareStatus* status = m_pInstrument->GetHardwareStatus(FALSE);
-    const double windowEnd =
-        status != nullptr && status->m_bPresent ? status->m_nMaxDataPoints * status->m_dMinSampleInterval : 0.0;
+    const double windowEnd = status != nullptr ? status->GetSweepEnd() : 0.0;
     // 6.
     const double delay = m_pInstrument->GetChannelDelay(channels);
     double edge = 0.0;

@@ -39,8 +39,7 @@ BOOL CWizardPage::SearchOpen(const CCH& mask, double& dEdge, double& dDelay)
     m_pInstrument->SetChannels(first, TRUE, TRUE);
     dDelay = m_pInstrument->GetChannelDelay(first);
     const CZantHardwareStatus* status = m_pInstrument->GetHardwareStatus(FALSE);
-    const double sweepEnd =
-        status != nullptr && status->m_bPresent ? status->m_nMaxDataPoints * status->m_dMinSampleInterval : 0.0;
+    const double sweepEnd = status != nullptr ? status->GetSweepEnd() : 0.0;
     return m_pInstrument->SearchEdge(dDelay - kSearchLead, sweepEnd, kSearchStep, &dEdge) && dEdge > 0.0 ? TRUE : FALSE;
 }
 
